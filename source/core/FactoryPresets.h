@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/EngineParams.h"
+
+namespace tesk
+{
+
+// One built-in preset: the thirteen sound parameters in their own units plus the engine voicing.
+struct FactoryPreset
+{
+    const char* name;
+    float expression, dynamics, character, ribbon;
+    bool ribbonOn;
+    float close;
+    bool closeOn;
+    float ambience;
+    bool ambienceOn;
+    float reverb, tightness, hammers, pedal;
+    EngineVoicing voicing;
+};
+
+} // namespace tesk

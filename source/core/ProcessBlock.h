@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core/TeskPianoProcessor.h"
+
+namespace tesk
+{
+
+namespace MidiControllers
+{
+constexpr int modulationWheel = 1;
+constexpr int expression = 11;
+constexpr int sustain = 64;
+constexpr int sostenuto = 66;
+constexpr int softPedal = 67;
+constexpr int allSoundOff = 120;
+constexpr int resetAllControllers = 121;
+constexpr int allNotesOff = 123;
+} // namespace MidiControllers
+
+// A controller counts as a pedal press from value 10; the parameter and the UI use 0.08.
+constexpr int sustainControllerDownAbove = 9;
+constexpr float sustainParameterDownFrom = 0.08f;
+// Parameter moves smaller than this are jitter from the host's automation, not pedal changes.
+constexpr float sustainPollDeadBand = 0.004f;
+constexpr float pitchWheelRangeSemitones = 2.0f;
+
+template <typename Engine>
+void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<float>& buffer,
+                                          const juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (!buffer.hasBeenCleared())
+        buffer.clear();
+
+    // The voicing is handed over here, on the audio thread, so it is never read half-written:
+    // every event of this block already plays with the preset last applied.
+    const auto& preset = factoryPresets()[static_cast<size_t>(clampedPresetIndex(presetIndex.load(std::memory_order_relaxed)))];
+    target.voicing = preset.voicing;
+
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    uiEventFifo.prepareToRead(uiEventFifo.getNumReady(), start1, size1, start2, size2);
+    const auto playUiEvent = [&target](const UiEvent& event) {
+        switch (event.kind)
+        {
+        case UiEventKind::NoteOn: target.noteOn(event.note, event.value); break;
+        case UiEventKind::NoteOff: target.noteOff(event.note); break;
+        case UiEventKind::Sustain: target.setSustain(event.note > 9, event.value); break;
+        }
+    };
+    for (int i = 0; i < size1; ++i)
+        playUiEvent(uiEvents[static_cast<size_t>(start1 + i)]);
+    for (int i = 0; i < size2; ++i)
+        playUiEvent(uiEvents[static_cast<size_t>(start2 + i)]);
+    uiEventFifo.finishedRead(size1 + size2);
+
+    const float sustain = rawValue(ParamIds::sustainIndex);
+    if (std::abs(sustain - lastSustain.load(std::memory_order_relaxed)) > sustainPollDeadBand)
+    {
+        lastSustain.store(sustain, std::memory_order_relaxed);
+        target.setSustain(sustain >= sustainParameterDownFrom, sustain);
+    }
+
+    EngineParams params = takeParameterSnapshot();
+    params.voicing = preset.voicing;
+
+    const int numSamples = buffer.getNumSamples();
+    int rendered = 0;
+
+    for (const auto metadata : midi)
+    {
+        const int position = juce::jlimit(0, numSamples, metadata.samplePosition);
+        if (position > rendered)
+        {
+            target.render(buffer, rendered, position - rendered, params);
+            rendered = position;
+        }
+
+        const auto message = metadata.getMessage();
+        if (message.isNoteOn())
+        {
+            target.noteOn(message.getNoteNumber(), message.getFloatVelocity());
+        }
+        else if (message.isNoteOff(true))
+        {
+            target.noteOff(message.getNoteNumber());
+        }
+        else if (message.isController())
+        {
+            const int value = message.getControllerValue();
+            const float amount = juce::jlimit(0.0f, 1.0f, static_cast<float>(value) / 127.0f);
+
+            switch (message.getControllerNumber())
+            {
+            case MidiControllers::sustain:
+                target.setSustain(value > sustainControllerDownAbove, amount);
+                lastSustain.store(amount, std::memory_order_relaxed);
+                setParameterNotifyingHost(ParamIds::sustain, amount);
+                break;
+            case MidiControllers::sostenuto: target.setSostenuto(value > 63); break;
+            case MidiControllers::softPedal: target.setSoftPedal(value > 63); break;
+            case MidiControllers::modulationWheel:
+                params.dynamics = amount;
+                setParameterNotifyingHost(ParamIds::dynamics, amount);
+                break;
+            case MidiControllers::expression:
+                params.expression = amount;
+                setParameterNotifyingHost(ParamIds::expression, amount);
+                break;
+            case MidiControllers::resetAllControllers:
+                lastSustain.store(0.0f, std::memory_order_relaxed);
+                setParameterNotifyingHost(ParamIds::sustain, 0.0f);
+                target.resetControllers();
+                break;
+            case MidiControllers::allNotesOff:
+            case MidiControllers::allSoundOff: target.allNotesOff(); break;
+            default: break;
+            }
+        }
+        else if (message.isPitchWheel())
+        {
+            const float bend = static_cast<float>(message.getPitchWheelValue() - 8192) / 8192.0f;
+            target.setPitchBend(pitchWheelRangeSemitones * bend);
+        }
+    }
+
+    if (rendered < numSamples)
+        target.render(buffer, rendered, numSamples - rendered, params);
+}
+
+} // namespace tesk

@@ -1,0 +1,154 @@
+#include "core/TeskPianoProcessor.h"
+
+#include "core/ProcessBlock.h"
+#include "editor/TeskPianoEditor.h"
+
+namespace tesk
+{
+
+namespace
+{
+const juce::Identifier stateType{"TeskPianoParams"};
+} // namespace
+
+TeskPianoProcessor::TeskPianoProcessor()
+    : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts(*this, nullptr, stateType, createParameterLayout())
+{
+    for (size_t i = 0; i < ParamIds::all.size(); ++i)
+    {
+        rawValues[i] = apvts.getRawParameterValue(ParamIds::all[i]);
+        jassert(rawValues[i] != nullptr);
+    }
+
+    setLatencySamples(0);
+    applyPreset(0);
+}
+
+juce::AudioProcessorEditor* TeskPianoProcessor::createEditor()
+{
+    return new TeskPianoEditor(*this);
+}
+
+bool TeskPianoProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    return output == juce::AudioChannelSet::stereo() || output == juce::AudioChannelSet::mono();
+}
+
+void TeskPianoProcessor::prepareToPlay(double sampleRate, int)
+{
+    setLatencySamples(0);
+    engine.prepare(sampleRate);
+
+    // A pedal held in the parameter must survive a re-preparation of the engine.
+    const float sustain = rawValue(ParamIds::sustainIndex);
+    lastSustain.store(sustain, std::memory_order_relaxed);
+    engine.setSustain(sustain >= sustainParameterDownFrom, sustain);
+}
+
+void TeskPianoProcessor::releaseResources()
+{
+    engine.reset();
+}
+
+void TeskPianoProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    processBlockWith(engine, buffer, midi);
+}
+
+void TeskPianoProcessor::pushNoteOn(int note, float velocity)
+{
+    queueUiEvent({UiEventKind::NoteOn, note, velocity});
+}
+
+void TeskPianoProcessor::pushNoteOff(int note)
+{
+    queueUiEvent({UiEventKind::NoteOff, note, 0.0f});
+}
+
+void TeskPianoProcessor::setSustainFromUi(bool down)
+{
+    const float amount = down ? 1.0f : 0.0f;
+    // Recording the amount first keeps the audio thread's parameter poll from sending it again.
+    lastSustain.store(amount, std::memory_order_relaxed);
+    queueUiEvent({UiEventKind::Sustain, down ? 127 : 0, amount});
+
+    if (auto* parameter = apvts.getParameter(ParamIds::sustain))
+    {
+        parameter->beginChangeGesture();
+        parameter->setValueNotifyingHost(amount);
+        parameter->endChangeGesture();
+    }
+}
+
+void TeskPianoProcessor::queueUiEvent(const UiEvent& event)
+{
+    // A full queue drops the event: the editor must never wait for the audio thread.
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    uiEventFifo.prepareToWrite(1, start1, size1, start2, size2);
+    if (size1 > 0)
+        uiEvents[static_cast<size_t>(start1)] = event;
+    else if (size2 > 0)
+        uiEvents[static_cast<size_t>(start2)] = event;
+    uiEventFifo.finishedWrite(size1 + size2);
+}
+
+EngineParams TeskPianoProcessor::takeParameterSnapshot() const
+{
+    using namespace ParamIds;
+    const auto isOn = [this](Index index) { return rawValue(index) >= 0.5f; };
+
+    EngineParams params;
+    params.expression = rawValue(expressionIndex);
+    params.dynamics = rawValue(dynamicsIndex);
+    params.character = rawValue(characterIndex);
+    params.ribbon = rawValue(ribbonIndex);
+    params.ribbonOn = isOn(ribbonOnIndex);
+    params.close = rawValue(closeIndex);
+    params.closeOn = isOn(closeOnIndex);
+    params.ambience = rawValue(ambienceIndex);
+    params.ambienceOn = isOn(ambienceOnIndex);
+    params.reverb = rawValue(reverbIndex);
+    params.tightness = rawValue(tightnessIndex);
+    params.hammers = rawValue(hammersIndex);
+    params.pedal = rawValue(pedalIndex);
+    params.tune = rawValue(tuneIndex);
+    params.pan = rawValue(panIndex);
+    params.volumeDb = rawValue(volIndex);
+    return params;
+}
+
+void TeskPianoProcessor::setParameterNotifyingHost(const char* id, float plainValue)
+{
+    if (auto* parameter = apvts.getParameter(id))
+        parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
+}
+
+void TeskPianoProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    auto state = apvts.copyState();
+    state.setProperty("presetIndex", presetIndex.load(std::memory_order_relaxed), nullptr);
+    if (const auto xml = state.createXml())
+        copyXmlToBinary(*xml, destData);
+}
+
+void TeskPianoProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    if (xml == nullptr || !xml->hasTagName(apvts.state.getType()))
+        return;
+
+    const auto tree = juce::ValueTree::fromXml(*xml);
+    if (tree.hasProperty("presetIndex"))
+        presetIndex.store(static_cast<int>(tree.getProperty("presetIndex")), std::memory_order_relaxed);
+    apvts.replaceState(tree);
+}
+
+} // namespace tesk
+
+// The host's entry point: one processor per plug-in instance.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new tesk::TeskPianoProcessor();
+}

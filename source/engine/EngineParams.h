@@ -1,0 +1,43 @@
+#pragma once
+
+namespace tesk
+{
+
+// The eight voicing values of a factory preset. They have no parameter of their own and reach
+// the engine only through the presets. Defaults are the "Original" voicing.
+struct EngineVoicing
+{
+    float brightness = 1.0f;  // multiplies the voice, ribbon-tone and send low-pass cutoffs
+    float decayScale = 1.0f;  // multiplies the natural decay and (limited) the release time
+    float warmth = 0.45f;     // 220 Hz body added to the ribbon bus
+    float presence = 0.25f;   // upper band added to the close bus; lowers reverb damping
+    float spare = 0.08f;      // carried with the others; nothing reads it
+    float driftCents = 0.6f;  // depth of the slow pitch drift
+    float attackTime = 0.0f;  // extra attack added to every note, seconds
+    float width = 1.15f;      // ambience side gain and reverb width
+};
+
+// One block's snapshot of the parameters, in their own units. Defaults equal the "Original"
+// preset with tune, pan and volume at 0.
+struct EngineParams
+{
+    float expression = 0.92f;
+    float dynamics = 0.54f;
+    float character = 0.56f;
+    float ribbon = 0.82f;
+    bool ribbonOn = true;
+    float close = 0.64f;
+    bool closeOn = true;
+    float ambience = 0.46f;
+    bool ambienceOn = true;
+    float reverb = 0.46f;
+    float tightness = 0.52f;
+    float hammers = 0.38f;
+    float pedal = 0.44f;
+    float tune = 0.0f;     // semitones
+    float pan = 0.0f;      // -1 left ... 1 right
+    float volumeDb = 0.0f; // decibels; -59.5 and below is silence
+    EngineVoicing voicing;
+};
+
+} // namespace tesk

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tesk
+{
+
+// The folders the sample search starts from. The plug-in uses forThisMachine(); tests hand in
+// temporary folders so that they never touch the real home or system folders.
+struct SampleLocations
+{
+    juce::File systemSupport; // "/Library/Application Support" on macOS
+    juce::File userSupport;   // ~/Library/Application Support on macOS
+    juce::File bundleSamples; // the plug-in bundle's own Resources/Samples
+
+    static SampleLocations forThisMachine();
+};
+
+} // namespace tesk
