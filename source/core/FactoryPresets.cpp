@@ -74,6 +74,13 @@ int TeskPianoProcessor::getCurrentProgram()
 
 void TeskPianoProcessor::setCurrentProgram(int index)
 {
+    // After restoring a state whose preset index lies outside the list, JUCE's VST3 wrapper
+    // re-sends its program parameter clamped to the list; applying that would overwrite the values
+    // just restored with the nearest preset's. That preset's voicing is already the one playing.
+    const int current = presetIndex.load(std::memory_order_relaxed);
+    if (current != clampedPresetIndex(current) && index == clampedPresetIndex(current))
+        return;
+
     applyPreset(index);
 }
 

@@ -25,6 +25,18 @@ constexpr float sustainPollDeadBand = 0.004f;
 constexpr float pitchWheelRangeSemitones = 2.0f;
 
 template <typename Engine>
+void TeskPianoProcessor::prepareToPlayWith(Engine& target, double sampleRate)
+{
+    setLatencySamples(0);
+    target.prepare(sampleRate);
+
+    // A pedal held in the parameter must survive a re-preparation of the engine.
+    const float sustain = rawValue(ParamIds::sustainIndex);
+    lastSustain.store(sustain, std::memory_order_relaxed);
+    target.setSustain(sustain >= sustainParameterDownFrom, sustain);
+}
+
+template <typename Engine>
 void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<float>& buffer,
                                           const juce::MidiBuffer& midi)
 {

@@ -38,13 +38,7 @@ bool TeskPianoProcessor::isBusesLayoutSupported(const BusesLayout& layouts) cons
 
 void TeskPianoProcessor::prepareToPlay(double sampleRate, int)
 {
-    setLatencySamples(0);
-    engine.prepare(sampleRate);
-
-    // A pedal held in the parameter must survive a re-preparation of the engine.
-    const float sustain = rawValue(ParamIds::sustainIndex);
-    lastSustain.store(sustain, std::memory_order_relaxed);
-    engine.setSustain(sustain >= sustainParameterDownFrom, sustain);
+    prepareToPlayWith(engine, sampleRate);
 }
 
 void TeskPianoProcessor::releaseResources()

@@ -58,9 +58,12 @@ public:
     void setStateInformation(const void* data, int sizeInBytes) override;
 
     // The block callback, written once for any engine with PianoEngine's operations so that tests
-    // can watch the exact sequence of engine calls. Defined in core/ProcessBlock.h.
+    // can watch the exact sequence of engine calls. Defined in core/ProcessBlock.h,
+    // with the preparation that goes with it.
     template <typename Engine>
     void processBlockWith(Engine& target, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi);
+    template <typename Engine>
+    void prepareToPlayWith(Engine& target, double sampleRate);
 
     PianoEngine engine;
     juce::AudioProcessorValueTreeState apvts;
