@@ -1,0 +1,114 @@
+#include "editor/PresetDropdownOverlay.h"
+
+#include "editor/EditorFonts.h"
+#include "editor/Palette.h"
+
+namespace tesk
+{
+namespace
+{
+constexpr int shadowLayers = 6;
+constexpr float shadowLayerAlpha = 0.07f; // the layers pile up towards the middle
+constexpr float shadowDrop = 3.0f;
+constexpr float panelCorner = 7.0f;
+constexpr float textIndent = 30.0f;
+} // namespace
+
+PresetDropdownOverlay::PresetDropdownOverlay(juce::StringArray itemsToShow, int selected, juce::Rectangle<int> area,
+                                             std::function<void(int)> selectCallback,
+                                             std::function<void()> closeCallback)
+    : items(std::move(itemsToShow)), selectedIndex(selected), listArea(area), onSelect(std::move(selectCallback)),
+      onClose(std::move(closeCallback))
+{
+    setInterceptsMouseClicks(true, false);
+}
+
+int PresetDropdownOverlay::rowAt(float x, float y) const
+{
+    const auto left = static_cast<float>(listArea.getX());
+    const auto top = static_cast<float>(listArea.getY());
+    if (x < left || y < top || x >= left + static_cast<float>(listArea.getWidth())
+        || y >= top + static_cast<float>(listArea.getHeight()))
+        return -1;
+
+    // Truncation gives the top margin to row 0 and leaves the bottom margin as row n.
+    const int row = static_cast<int>((y - top - static_cast<float>(listMargin)) / static_cast<float>(rowHeight));
+    if (row < 0)
+        return -1;
+    return row < items.size() ? row : -1;
+}
+
+void PresetDropdownOverlay::mouseMove(const juce::MouseEvent& e)
+{
+    const int row = rowAt(e.position.x, e.position.y);
+    if (row == hoverIndex)
+        return;
+    hoverIndex = row;
+    repaint();
+}
+
+void PresetDropdownOverlay::mouseExit(const juce::MouseEvent&)
+{
+    hoverIndex = -1;
+    repaint();
+}
+
+void PresetDropdownOverlay::mouseDown(const juce::MouseEvent& e)
+{
+    const int row = rowAt(e.position.x, e.position.y);
+    // Copies, because either callback may destroy this overlay.
+    const auto select = onSelect;
+    const auto close = onClose;
+    if (row >= 0 && select)
+        select(row);
+    if (close)
+        close();
+}
+
+void PresetDropdownOverlay::paint(juce::Graphics& g)
+{
+    const auto x = static_cast<float>(listArea.getX());
+    const auto y = static_cast<float>(listArea.getY());
+    const auto w = static_cast<float>(listArea.getWidth());
+    const auto h = static_cast<float>(listArea.getHeight());
+
+    g.setColour(juce::Colours::black.withAlpha(shadowLayerAlpha));
+    for (int k = 0; k < shadowLayers; ++k)
+    {
+        const auto spread = static_cast<float>(k);
+        g.fillRoundedRectangle(x - spread, y - spread + shadowDrop, std::max(w + 2.0f * spread, 0.0f),
+                               std::max(h + 2.0f * spread, 0.0f), 8.0f + spread);
+    }
+
+    g.setColour(juce::Colour(0xf61b1d21));
+    g.fillRoundedRectangle(x, y, w, h, panelCorner);
+    g.setColour(Palette::accent.withAlpha(0.45f));
+    g.drawRoundedRectangle(x + 0.5f, y + 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f), panelCorner, 1.0f);
+
+    for (int i = 0; i < items.size(); ++i)
+    {
+        const float top = y + static_cast<float>(rowHeight * i + listMargin);
+        const bool isHovered = i == hoverIndex;
+        const bool isSelected = i == selectedIndex;
+
+        if (isHovered)
+        {
+            g.setColour(juce::Colour(0xff2b2e35));
+            g.fillRoundedRectangle(x + 4.0f, top + 1.5f, std::max(w - 8.0f, 0.0f), 27.0f, 5.0f);
+            g.setColour(Palette::accent);
+            g.fillRoundedRectangle(x + 5.0f, top + 7.0f, 2.5f, 16.0f, 1.2f);
+        }
+        if (isSelected)
+        {
+            g.setColour(Palette::accent);
+            g.fillEllipse(x + 15.0f, top + 12.0f, 6.0f, 6.0f);
+        }
+
+        g.setColour(isSelected || isHovered ? Palette::textBright : Palette::textBright.withAlpha(0.78f));
+        g.setFont(makeFont(14.0f, isSelected ? FontStyles::bold : FontStyles::regular));
+        g.drawText(items[i], juce::Rectangle<float>(x + textIndent, top, std::max(w - 34.0f, 0.0f), rowHeight),
+                   juce::Justification::centredLeft, true);
+    }
+}
+
+} // namespace tesk

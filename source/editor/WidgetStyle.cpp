@@ -1,0 +1,81 @@
+#include "editor/WidgetStyle.h"
+
+namespace tesk
+{
+namespace WidgetStyle
+{
+
+bool shouldDrawValueArc(double proportion)
+{
+    return proportion > minimumArcProportion;
+}
+
+bool isTickLit(double tickPosition, double proportion)
+{
+    return tickPosition <= proportion + tickTolerance;
+}
+
+juce::String percentText(double value)
+{
+    return juce::String(juce::roundToInt(value * 100.0)) + "%";
+}
+
+double proportionOf(const juce::Slider& slider)
+{
+    // The framework's conversion is not marked const, though it changes nothing.
+    return const_cast<juce::Slider&>(slider).valueToProportionOfLength(slider.getValue());
+}
+
+juce::Point<float> pointOnCircle(juce::Point<float> centre, float radius, float angle)
+{
+    return {centre.x + radius * std::sin(angle), centre.y - radius * std::cos(angle)};
+}
+
+void strokeRounded(juce::Graphics& g, const juce::Path& path, float width)
+{
+    g.strokePath(path, juce::PathStrokeType(width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+void strokeArc(juce::Graphics& g, juce::Point<float> centre, float radius, float from, float to, float width)
+{
+    juce::Path arc;
+    arc.addCentredArc(centre.x, centre.y, radius, radius, 0.0f, from, to, true);
+    strokeRounded(g, arc, width);
+}
+
+void drawCaption(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area)
+{
+    g.drawText(text, area, juce::Justification::centred, true);
+}
+
+void applySliderSettings(juce::Slider& slider, const SliderSettings& settings)
+{
+    if (settings.dragPixels > 0)
+        slider.setMouseDragSensitivity(settings.dragPixels);
+    slider.setScrollWheelEnabled(settings.wheel);
+    slider.setDoubleClickReturnValue(true, settings.resetValue, juce::ModifierKeys::altModifier);
+}
+
+} // namespace WidgetStyle
+
+HoverSlider::HoverSlider(SliderStyle style, const WidgetStyle::SliderSettings& settings)
+    : juce::Slider(style, juce::Slider::NoTextBox)
+{
+    WidgetStyle::applySliderSettings(*this, settings);
+}
+
+void HoverSlider::mouseEnter(const juce::MouseEvent& e)
+{
+    juce::Slider::mouseEnter(e);
+    hovered = true;
+    repaint();
+}
+
+void HoverSlider::mouseExit(const juce::MouseEvent& e)
+{
+    juce::Slider::mouseExit(e);
+    hovered = false;
+    repaint();
+}
+
+} // namespace tesk

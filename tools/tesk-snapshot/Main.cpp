@@ -1,0 +1,155 @@
+#include "core/TeskPianoProcessor.h"
+#include "editor/MacroDials.h"
+#include "editor/MicChannelFader.h"
+#include "editor/PresetDropdownOverlay.h"
+#include "editor/TeskPianoEditor.h"
+#include "engine/PianoEngine.h"
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+
+namespace
+{
+// The processor prepares a data folder on construction; a scratch folder keeps the user's own
+// data untouched by this tool.
+juce::File useScratchDataFolders()
+{
+    const auto root = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getNonexistentChildFile("tesk-snapshot-", "", false);
+    const auto user = root.getChildFile("user-data");
+    const auto system = root.getChildFile("system-data");
+    user.createDirectory();
+    system.createDirectory();
+    setenv("XDG_DATA_HOME", user.getFullPathName().toRawUTF8(), 1);
+    setenv("XDG_DATA_DIRS", system.getFullPathName().toRawUTF8(), 1);
+    return root;
+}
+
+juce::MouseEvent mouseAt(juce::Component& component, juce::Point<float> position)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    return {source, position, {}, juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component, &component, now,
+            position, now, 1, false};
+}
+
+template <typename Widget>
+Widget* findChild(juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* widget = dynamic_cast<Widget*>(child))
+            return widget;
+    return nullptr;
+}
+
+bool writeSnapshots(juce::Component& editor, const juce::File& folder, const juce::String& state)
+{
+    for (const int scale : {1, 2})
+    {
+        const auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, static_cast<float>(scale));
+        const auto file = folder.getChildFile("editor-" + state + "@" + juce::String(scale) + "x.png");
+        file.deleteFile();
+        juce::FileOutputStream stream(file);
+        juce::PNGImageFormat png;
+        if (!stream.openedOk() || !png.writeImageToStream(image, stream))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return false;
+        }
+        std::cout << file.getFullPathName() << "\n";
+    }
+    return true;
+}
+
+// Plays a chord held by its keys and two notes released under the sustain pedal, through the
+// processor's MIDI input, so the keyboard shows both kinds of lit keys.
+void holdKeysByMidiAndPedal(tesk::TeskPianoProcessor& processor)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    processor.prepareToPlay(sampleRate, blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    constexpr int channel = 1;
+    constexpr int sustainController = 64;
+    const int chord[] = {60, 64, 67, 71};
+    const int pedalled[] = {36, 43};
+    midi.addEvent(juce::MidiMessage::controllerEvent(channel, sustainController, 127), 0);
+    for (const int note : pedalled)
+    {
+        midi.addEvent(juce::MidiMessage::noteOn(channel, note, 0.8f), 1);
+        midi.addEvent(juce::MidiMessage::noteOff(channel, note), 100);
+    }
+    for (const int note : chord)
+        midi.addEvent(juce::MidiMessage::noteOn(channel, note, 0.7f), 200);
+    processor.processBlock(buffer, midi);
+    midi.clear();
+    processor.processBlock(buffer, midi);
+
+    // An engine that does not publish its key display state yet would show nothing: fill in what
+    // it should report, so the picture still shows the look of held and pedal-held keys.
+    auto& states = processor.engine.keyStates;
+    if (states[static_cast<size_t>(chord[0])].load() == 0)
+    {
+        std::cerr << "note: the engine published no key states; showing them as it should\n";
+        for (const int note : chord)
+            states[static_cast<size_t>(note)] = tesk::KeyHeld;
+        for (const int note : pedalled)
+            states[static_cast<size_t>(note)] = tesk::KeyPedalHeld;
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: tesk-snapshot <output folder>\n";
+        return 2;
+    }
+
+    const auto scratch = useScratchDataFolders();
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
+    folder.createDirectory();
+    bool ok = true;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        tesk::TeskPianoProcessor processor;
+
+        const std::pair<const char*, std::function<void(tesk::TeskPianoEditor&)>> states[] = {
+            {"default", [](tesk::TeskPianoEditor&) {}},
+            {"hover",
+             [](tesk::TeskPianoEditor& editor) {
+                 auto* dial = findChild<tesk::BigMacroDial>(editor);
+                 dial->mouseEnter(mouseAt(*dial, {120.0f, 120.0f}));
+                 auto* fader = findChild<tesk::MicChannelFader>(editor);
+                 fader->mouseEnter(mouseAt(*fader, {34.0f, 40.0f}));
+             }},
+            {"preset-list",
+             [](tesk::TeskPianoEditor& editor) {
+                 editor.openPresetDropdown();
+                 auto* list = findChild<tesk::PresetDropdownOverlay>(editor);
+                 const auto area = tesk::TeskPianoEditor::presetListArea(10);
+                 constexpr float thirdRow = 2.5f * tesk::PresetDropdownOverlay::rowHeight;
+                 list->mouseMove(mouseAt(*list, {static_cast<float>(area.getCentreX()),
+                                                 static_cast<float>(area.getY() + 6) + thirdRow}));
+             }},
+            {"keys-held", [&processor](tesk::TeskPianoEditor&) { holdKeysByMidiAndPedal(processor); }},
+        };
+
+        for (const auto& [name, prepare] : states)
+        {
+            tesk::TeskPianoEditor editor(processor);
+            prepare(editor);
+            ok = writeSnapshots(editor, folder, name) && ok;
+        }
+        processor.releaseResources();
+    }
+    scratch.deleteRecursively();
+    return ok ? 0 : 1;
+}
