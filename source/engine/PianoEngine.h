@@ -1,6 +1,13 @@
 #pragma once
 
 #include "engine/EngineParams.h"
+#include "engine/EngineSmoothers.h"
+#include "engine/KeyDisplay.h"
+#include "engine/MicBuses.h"
+#include "engine/NoiseVoice.h"
+#include "engine/OutputStage.h"
+#include "engine/PitchDrift.h"
+#include "engine/VoiceAllocation.h"
 #include "samples/KeySlot.h"
 #include "samples/SampleLocations.h"
 
@@ -15,21 +22,18 @@
 namespace tesk
 {
 
-// Bits of a key's display state.
-enum KeyDisplayBits : uint8_t
-{
-    KeyHeld = 1,      // a sounding voice of this note is held by its key
-    KeyPedalHeld = 2, // a sounding voice of this note is held only by a pedal
-};
-
-// The sound engine. Everything but the constructor runs on the audio thread; `voicing` and
-// `keyStates` are the only members touched from outside it.
+// The sound engine: 64 sample voices and 12 noise voices through three microphone buses, a room
+// reverb, pan, volume and a soft clipper. Everything but the constructor runs on the audio thread
+// and never allocates, locks or touches files; `voicing` and `keyStates` are the only members
+// touched from outside it.
 class PianoEngine
 {
 public:
     explicit PianoEngine(const SampleLocations& locations = SampleLocations::forThisMachine());
 
-    void prepare(double newSampleRate);
+    // maximumBlockSize is the largest block the host announced; longer render calls still work,
+    // in pieces.
+    void prepare(double newSampleRate, int maximumBlockSize = OutputStage::minimumSendFrames);
     void reset();
 
     void noteOn(int note, float velocity);
@@ -45,6 +49,8 @@ public:
 
     void loadSamples();
 
+    int activeVoiceCount() const noexcept;
+
     // Sample library (filled once by loadSamples).
     std::array<KeySlot, 128> keySlots;
     std::vector<std::shared_ptr<SampleBuffer>> hammerSamples;
@@ -59,7 +65,44 @@ public:
     std::array<std::atomic<uint8_t>, 128> keyStates{};
 
 private:
+    // Samples worked through at a time inside a render call: small enough for the per-sample
+    // control values and the bus signals to stay in the first-level cache.
+    static constexpr int workBlockSize = 256;
+    static constexpr size_t workArraySize = workBlockSize;
+
+    void renderPiece(float* left, float* right, int numSamples);
+    void renderWorkBlock(float* left, float* right, int sendOffset, int numSamples);
+    void startNoise(const std::shared_ptr<SampleBuffer>& buffer, NoiseKind kind, float gain, float pan,
+                    double rate);
+    void startHammerNoise(float gain, float pan, double rate);
+    void publishKeyStates() noexcept;
+
     SampleLocations sampleLocations;
+
+    uint64_t noteCounter = 0;
+    int32_t noiseCounter = 0;
+    Voices voices;
+    NoiseVoices noiseVoices;
+
+    bool sustainDown = false;
+    float sustainAmount = 0.0f;
+    bool sostenutoDown = false;
+    bool softPedalDown = false;
+    float pitchBend = 0.0f;
+
+    EngineSmoothers smoothers;
+    PitchDrift drift;
+    MicBuses micBuses;
+    OutputStage output;
+
+    // Work arrays of one work block.
+    SmoothedRun<workArraySize> controls;
+    struct WorkSignals
+    {
+        std::array<float, workArraySize> lift, voiceL, voiceR, noiseL, noiseR, mixL, mixR, presenceL, presenceR;
+    } work;
+
+    friend struct PianoEngineInspector; // read access for tests
 
     JUCE_DECLARE_NON_COPYABLE(PianoEngine)
 };

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "engine/EngineParams.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+
+namespace tesk
+{
+
+// The engine's smoothed controls, in the order they advance each sample.
+enum SmoothedControl
+{
+    smoothedExpression,
+    smoothedDynamics,
+    smoothedCharacter,
+    smoothedRibbon,
+    smoothedClose,
+    smoothedAmbience,
+    smoothedReverb,
+    smoothedTightness,
+    smoothedHammers,
+    smoothedPedal,
+    smoothedPanLeft,
+    smoothedPanRight,
+    smoothedOutputGain,
+    smoothedBrightness,
+    smoothedWarmth,
+    smoothedPresence,
+    smoothedWidth,
+    numSmoothedControls
+};
+
+// Controls that follow a level ramp; the rest (the voicing values) ramp more slowly.
+constexpr int numLevelControls = smoothedOutputGain + 1;
+constexpr double levelRampSeconds = 0.02;
+constexpr double voicingRampSeconds = 0.06;
+// At or below this volume the output is silent.
+constexpr float silenceDb = -59.5f;
+
+using SmoothedTargets = std::array<float, numSmoothedControls>;
+
+// What each smoother heads for, given one block's parameters: levels limited to their ranges,
+// switched-off mics at 0, pan as equal-power gains, volume as a linear gain.
+SmoothedTargets smoothedTargetsFor(const EngineParams& params) noexcept;
+
+// True when a new target is the present one within float precision, so the ramp in progress
+// goes on instead of restarting.
+bool isSameTarget(float newTarget, float presentTarget) noexcept;
+
+// Per-sample values of every smoother over one stretch of at most `capacity` samples.
+template <size_t capacity>
+struct SmoothedRun
+{
+    std::array<std::array<float, capacity>, numSmoothedControls> values;
+    const float* operator[](SmoothedControl control) const noexcept
+    {
+        return values[static_cast<size_t>(control)].data();
+    }
+};
+
+// The 17 linear smoothers.
+class EngineSmoothers
+{
+public:
+    // Level ramps of 20 ms and voicing ramps of 60 ms; each smoother stops at its present target,
+    // the voicing ones at the given voicing (as is, not limited).
+    void prepare(double sampleRate, const EngineVoicing& voicing) noexcept;
+
+    void setTargets(const EngineParams& params) noexcept;
+
+    // Advances every smoother numSamples steps, storing each step's value.
+    template <size_t capacity>
+    void advance(int numSamples, SmoothedRun<capacity>& run) noexcept
+    {
+        for (size_t c = 0; c < smoothers.size(); ++c)
+            advance(smoothers[c], run.values[c].data(), numSamples);
+    }
+
+    // The value a smoother will have after numSamples more steps, leaving it untouched.
+    float valueAfter(SmoothedControl control, int numSamples) const noexcept;
+
+    float current(SmoothedControl control) const noexcept
+    {
+        return smoothers[static_cast<size_t>(control)].getCurrentValue();
+    }
+
+    const juce::SmoothedValue<float>& operator[](SmoothedControl control) const noexcept
+    {
+        return smoothers[static_cast<size_t>(control)];
+    }
+
+private:
+    static void advance(juce::SmoothedValue<float>& smoother, float* out, int numSamples) noexcept;
+
+    std::array<juce::SmoothedValue<float>, numSmoothedControls> smoothers;
+};
+
+} // namespace tesk

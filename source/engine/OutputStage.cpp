@@ -1,0 +1,177 @@
+#include "engine/OutputStage.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tesk
+{
+
+namespace
+{
+constexpr double preDelaySeconds = 0.032;
+constexpr int shortestPreDelay = 512;
+
+constexpr float sendBaseCutoffHz = 2400.0f;
+constexpr float lowestSendHz = 1200.0f;
+constexpr float highestSendHz = 6500.0f;
+constexpr float presenceInSend = 0.25f;
+constexpr float reverbReturn = 0.55f;
+
+constexpr float clipKnee = 0.7f;  // below this magnitude the signal passes untouched
+constexpr float clipRange = 0.26f; // the most the clipper adds above the knee
+
+// The room the reverb starts with before the first block sets its own.
+juce::Reverb::Parameters baseRoom()
+{
+    juce::Reverb::Parameters p;
+    p.roomSize = 0.82f;
+    p.damping = 0.74f;
+    p.wetLevel = 1.0f;
+    p.dryLevel = 0.0f;
+    p.width = 0.96f;
+    p.freezeMode = 0.0f;
+    return p;
+}
+} // namespace
+
+OutputStage::OutputStage()
+{
+    reverbParams.roomSize = 0.5f;
+    reverbParams.damping = 0.5f;
+    reverbParams.wetLevel = 0.33f;
+    reverbParams.dryLevel = 0.4f;
+    reverbParams.width = 1.0f;
+    reverbParams.freezeMode = 0.0f;
+
+    // Sized for the initial rate so that a block rendered before the first prepare still has
+    // somewhere to go.
+    sendDelayL.assign(static_cast<size_t>(preDelayLengthFor(sampleRate)), 0.0f);
+    sendDelayR.assign(sendDelayL.size(), 0.0f);
+    sendBuffer.setSize(2, minimumSendFrames);
+}
+
+RoomSettings OutputStage::roomSettingsFor(const EngineParams& params) noexcept
+{
+    const float reverb = juce::jlimit(0.0f, 1.0f, params.reverb);
+    const float character = juce::jlimit(0.0f, 1.0f, params.character);
+
+    RoomSettings room;
+    room.roomSize = juce::jlimit(0.3f, 0.98f, 0.5f + 0.36f * reverb + 0.12f * character);
+    room.damping = juce::jlimit(0.28f, 0.94f, 0.8f - 0.38f * params.voicing.presence + 0.15f * character);
+    room.width = juce::jlimit(0.35f, 1.0f, 0.65f * params.voicing.width);
+    return room;
+}
+
+float OutputStage::sendCutoffHz(float brightness) noexcept
+{
+    return std::clamp(sendBaseCutoffHz * brightness, lowestSendHz, highestSendHz);
+}
+
+float OutputStage::sendGain(float character, float reverb) noexcept
+{
+    return std::clamp((0.68f + 0.25f * character) * reverb, 0.0f, 1.0f);
+}
+
+float OutputStage::softClip(float x) noexcept
+{
+    const float magnitude = std::abs(x);
+    if (!(magnitude > clipKnee))
+        return x;
+    const float clipped = clipKnee + clipRange * std::tanh((magnitude - clipKnee) / clipRange);
+    return x < 0.0f ? -clipped : clipped;
+}
+
+int OutputStage::preDelayLengthFor(double rate) noexcept
+{
+    return std::max(shortestPreDelay, static_cast<int>(rate * preDelaySeconds));
+}
+
+void OutputStage::prepare(double newSampleRate, int maximumBlockSize)
+{
+    sampleRate = newSampleRate;
+
+    const auto length = static_cast<size_t>(preDelayLengthFor(sampleRate));
+    sendDelayL.assign(length, 0.0f);
+    sendDelayR.assign(length, 0.0f);
+    sendDelayPos = 0;
+    sendBuffer.setSize(2, std::max(minimumSendFrames, maximumBlockSize));
+
+    roomReverb.setSampleRate(sampleRate);
+    reverbParams = baseRoom();
+    roomReverb.setParameters(reverbParams);
+    reset();
+}
+
+void OutputStage::reset() noexcept
+{
+    sendLowL = sendLowR = 0.0f;
+    std::fill(sendDelayL.begin(), sendDelayL.end(), 0.0f);
+    std::fill(sendDelayR.begin(), sendDelayR.end(), 0.0f);
+    roomReverb.reset();
+}
+
+void OutputStage::updateRoom(const EngineParams& params) noexcept
+{
+    const auto room = roomSettingsFor(params);
+    reverbParams.roomSize = room.roomSize;
+    reverbParams.damping = room.damping;
+    reverbParams.width = room.width;
+    roomReverb.setParameters(reverbParams);
+}
+
+void OutputStage::clearSend(int numSamples) noexcept
+{
+    sendBuffer.clear(0, numSamples);
+}
+
+void OutputStage::processDirect(int numSamples, int sendOffset, const float* mixL, const float* mixR,
+                                const float* presenceL, const float* presenceR, const OutputControls& in,
+                                float* outLeft, float* outRight) noexcept
+{
+    float* sendL = sendBuffer.getWritePointer(0, sendOffset);
+    float* sendR = sendBuffer.getWritePointer(1, sendOffset);
+    const int length = preDelayLength();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // About 32 ms of pre-delay keeps the room behind the attack.
+        sendDelayL[static_cast<size_t>(sendDelayPos)] = mixL[i];
+        sendDelayR[static_cast<size_t>(sendDelayPos)] = mixR[i];
+        sendDelayPos = (sendDelayPos + 1) % length;
+        const float delayedL = sendDelayL[static_cast<size_t>(sendDelayPos)];
+        const float delayedR = sendDelayR[static_cast<size_t>(sendDelayPos)];
+
+        const float a = sendFilter.coefficientFor(sendCutoffHz(in.brightness[i]), sampleRate);
+        sendLowL += a * (delayedL - sendLowL);
+        sendLowR += a * (delayedR - sendLowR);
+
+        const float g = sendGain(in.character[i], in.reverb[i]);
+        sendL[i] = g * (sendLowL + presenceInSend * presenceL[i]);
+        sendR[i] = g * (sendLowR + presenceInSend * presenceR[i]);
+
+        outLeft[i] = in.outputGain[i] * in.panLeft[i] * mixL[i];
+        if (outRight != nullptr)
+            outRight[i] = in.outputGain[i] * in.panRight[i] * mixR[i];
+    }
+}
+
+void OutputStage::finish(int numSamples, float outputGain, float panLeft, float panRight, float* outLeft,
+                         float* outRight) noexcept
+{
+    float* returnL = sendBuffer.getWritePointer(0);
+    float* returnR = sendBuffer.getWritePointer(1);
+    roomReverb.processStereo(returnL, returnR, numSamples);
+
+    const float returnGainL = reverbReturn * outputGain * panLeft;
+    const float returnGainR = reverbReturn * outputGain * panRight;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float directRight = outRight != nullptr ? outRight[i] : outLeft[i];
+        outLeft[i] = softClip(outLeft[i] + returnGainL * returnL[i]);
+        if (outRight != nullptr)
+            outRight[i] = softClip(directRight + returnGainR * returnR[i]);
+    }
+}
+
+} // namespace tesk

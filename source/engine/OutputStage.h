@@ -1,0 +1,85 @@
+#pragma once
+
+#include "engine/EngineParams.h"
+#include "engine/OnePole.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+namespace tesk
+{
+
+// The per-sample controls the output stage reads.
+struct OutputControls
+{
+    const float* brightness;
+    const float* character;
+    const float* reverb;
+    const float* outputGain;
+    const float* panLeft;
+    const float* panRight;
+};
+
+// Reverb settings that follow the "reverb" and "character" parameters and the preset voicing.
+struct RoomSettings
+{
+    float roomSize = 0.0f;
+    float damping = 0.0f;
+    float width = 0.0f;
+};
+
+// Turns the microphone mix into the engine's output: a direct path with master gain and pan, and
+// a pre-delayed, low-passed send into a room reverb whose return joins the direct path before a
+// soft clipper.
+class OutputStage
+{
+public:
+    OutputStage();
+
+    // Sizes the pre-delay lines and the send buffer (at least minimumSendFrames, more when the host
+    // announces larger blocks) and gives the reverb the rate and its base settings.
+    void prepare(double sampleRate, int maximumBlockSize);
+    // Clears the pre-delay lines, the send filter and the reverb's tail.
+    void reset() noexcept;
+
+    void updateRoom(const EngineParams& params) noexcept;
+
+    // Frames the send buffer holds: the longest stretch one pass of the reverb covers.
+    int sendCapacity() const noexcept { return sendBuffer.getNumSamples(); }
+    void clearSend(int numSamples) noexcept;
+
+    // Writes the send (from sendOffset in the send buffer) and the direct output for numSamples
+    // samples; outRight may be null.
+    void processDirect(int numSamples, int sendOffset, const float* mixL, const float* mixR, const float* presenceL,
+                       const float* presenceR, const OutputControls& controls, float* outLeft,
+                       float* outRight) noexcept;
+
+    // Runs the reverb over the first numSamples of the send, adds its return with the given gain
+    // and pan (the smoothers' values after the call's last sample) and soft-clips the result.
+    void finish(int numSamples, float outputGain, float panLeft, float panRight, float* outLeft,
+                float* outRight) noexcept;
+
+    int preDelayLength() const noexcept { return static_cast<int>(sendDelayL.size()); }
+    const juce::Reverb::Parameters& reverbParameters() const noexcept { return reverbParams; }
+
+    static RoomSettings roomSettingsFor(const EngineParams& params) noexcept;
+    static float sendCutoffHz(float brightness) noexcept;
+    static float sendGain(float character, float reverb) noexcept;
+    static float softClip(float x) noexcept;
+    static int preDelayLengthFor(double sampleRate) noexcept;
+
+    static constexpr int minimumSendFrames = 4096;
+
+private:
+    double sampleRate = 48000.0;
+    juce::Reverb roomReverb;
+    juce::Reverb::Parameters reverbParams;
+    std::vector<float> sendDelayL, sendDelayR;
+    int sendDelayPos = 0;
+    float sendLowL = 0.0f, sendLowR = 0.0f;
+    FollowingOnePole sendFilter;
+    juce::AudioBuffer<float> sendBuffer;
+};
+
+} // namespace tesk

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "samples/SampleBuffer.h"
+
+namespace tesk
+{
+
+// Four-point third-order Hermite (Catmull-Rom) interpolation between x0 and x1, f in 0..1.
+inline float hermite(float xm1, float x0, float x1, float x2, float f) noexcept
+{
+    const float c1 = 0.5f * (x1 - xm1);
+    const float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
+    const float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
+    return ((c3 * f + c2) * f + c1) * f + x0;
+}
+
+// Both channels of a buffer read at one fractional frame position. Reads before the start, within
+// the last three frames or in a buffer too short to interpolate give silence, so a voice running
+// off its sample never reads outside the data.
+struct StereoFrame
+{
+    float left = 0.0f;
+    float right = 0.0f;
+};
+
+inline StereoFrame readFrame(const SampleBuffer& buffer, double position) noexcept
+{
+    constexpr int minimumFrames = 5;   // four taps plus the frame being passed
+    constexpr int framesAfterTap = 3;  // x1 and x2 must lie inside the data
+
+    if (position < 0.0 || buffer.numSamples < minimumFrames)
+        return {};
+
+    const auto i = static_cast<int>(position);
+    if (i >= buffer.numSamples - framesAfterTap)
+        return {};
+
+    const auto f = static_cast<float>(position - i);
+    const auto before = static_cast<size_t>(i > 0 ? i - 1 : 0);
+    const auto at = static_cast<size_t>(i);
+    const auto* l = buffer.left.data();
+    const auto* r = buffer.right.data();
+
+    return { hermite(l[before], l[at], l[at + 1], l[at + 2], f) * buffer.gain,
+             hermite(r[before], r[at], r[at + 1], r[at + 2], f) * buffer.gain };
+}
+
+// One channel (0 left, 1 right) at a fractional frame position.
+inline float readInterpolated(const SampleBuffer& buffer, int channel, double position) noexcept
+{
+    const auto frame = readFrame(buffer, position);
+    return channel == 0 ? frame.left : frame.right;
+}
+
+} // namespace tesk

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/EngineParams.h"
+#include "samples/KeySlot.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace tesk
+{
+
+// One sample voice: a key's two velocity layers played at one position, cross-faded, shaped by
+// attack, natural decay, release and quick-fade envelopes and darkened by a two-stage low-pass.
+// An inactive voice's fields are stale; setupVoice rewrites everything the voice sum reads except
+// fadeStep, which is set whenever a quick fade begins.
+struct Voice
+{
+    bool active = false;
+    bool keyDown = false;
+    bool sustained = false;
+    bool sostenutoHeld = false;
+    bool releasing = false;
+    bool quickFade = false;
+    int note = 60;
+    uint64_t serial = 0; // the note counter when the voice started: its age
+    double position = 0.0;
+    double baseRate = 1.0; // frames per output sample at zero tune, bend and drift
+    double rate = 1.0;
+    float gain = 0.5f;
+    float softWeight = 0.7f;
+    float hardWeight = 0.3f;
+    float attackLevel = 0.0f;
+    float attackStep = 0.01f;
+    float releaseLevel = 1.0f;
+    float releaseCoeff = 0.9995f;
+    float decayLevel = 1.0f;
+    float decayCoeff = 0.999985f;
+    float fadeLevel = 1.0f;
+    float fadeStep = 0.002f;
+    float filterCoeff = 0.25f;
+    float lowL1 = 0.0f, lowR1 = 0.0f, lowL2 = 0.0f, lowR2 = 0.0f;
+    std::shared_ptr<SampleBuffer> softLayer;
+    std::shared_ptr<SampleBuffer> hardLayer;
+
+    // Plays numSamples samples, adding each one into sumL/sumR. lift holds each sample's sustain
+    // resonance factor. The voice may end part-way; it then adds nothing more.
+    void render(int numSamples, const float* lift, float* sumL, float* sumR) noexcept;
+};
+
+// What a note-on reads from the engine besides the note and its key.
+struct NoteOnContext
+{
+    double sampleRate = 48000.0;
+    float dynamics = 0.0f;  // present smoothed values, not advanced
+    float character = 0.0f;
+    float tightness = 0.0f;
+    EngineVoicing voicing;
+};
+
+// Key position from A0 (0) to C8 (1), limited to 0..1.
+float keyPosition(int note) noexcept;
+
+// Gives a voice its starting gain, layer blend, envelopes, tone filter, start position and base
+// pitch. velocity is the effective one (0.02..1, soft pedal applied). The flags, serial and
+// fadeLevel are the caller's.
+void setupVoice(Voice& voice, int note, float velocity, const KeySlot& key, const NoteOnContext& context);
+
+} // namespace tesk

@@ -1,0 +1,28 @@
+#include "engine/VoiceAllocation.h"
+
+namespace tesk
+{
+
+int chooseVoice(const Voices& voices) noexcept
+{
+    int oldestReleasing = -1;
+    int oldest = 0;
+
+    for (int i = 0; i < numVoices; ++i)
+    {
+        const auto& voice = voices[static_cast<size_t>(i)];
+        if (!voice.active)
+            return i;
+
+        if (voice.releasing
+            && (oldestReleasing < 0 || voice.serial < voices[static_cast<size_t>(oldestReleasing)].serial))
+            oldestReleasing = i;
+
+        if (voice.serial < voices[static_cast<size_t>(oldest)].serial)
+            oldest = i;
+    }
+
+    return oldestReleasing >= 0 ? oldestReleasing : oldest;
+}
+
+} // namespace tesk
