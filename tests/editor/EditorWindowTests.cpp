@@ -1,0 +1,252 @@
+#include "EditorTestSupport.h"
+#include "editor/TeskPianoEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace tesk::test
+{
+namespace
+{
+// The editor with a keyboard whose keys the test holds down and lets go.
+class KeyboardTestEditor : public TeskPianoEditor
+{
+public:
+    using TeskPianoEditor::TeskPianoEditor;
+
+    void press(const juce::KeyPress& key, int physicalKey)
+    {
+        down.insert(physicalKey);
+        keyStateChanged(true);
+        lastPressConsumed = keyPressed(key);
+    }
+
+    void release(int physicalKey)
+    {
+        down.erase(physicalKey);
+        keyStateChanged(false);
+    }
+
+    std::set<int> down;
+    bool lastPressConsumed = false;
+
+protected:
+    bool isKeyDown(int keyCode) const override { return down.count(keyCode) != 0; }
+};
+
+// Counts the change gestures a host sees on one parameter.
+struct GestureCounter : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureCounter(juce::AudioProcessorParameter& p) : parameter(p) { parameter.addListener(this); }
+    ~GestureCounter() override { parameter.removeListener(this); }
+    void parameterValueChanged(int, float) override {}
+    void parameterGestureChanged(int, bool starting) override { (starting ? begins : ends)++; }
+
+    juce::AudioProcessorParameter& parameter;
+    int begins = 0;
+    int ends = 0;
+};
+
+void pumpMessages(int milliseconds = 50)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+struct EditorFixture : ::testing::Test
+{
+    EditorFixture() { drainUiEvents(processor); }
+
+    TeskPianoProcessor processor;
+    std::unique_ptr<KeyboardTestEditor> editor = std::make_unique<KeyboardTestEditor>(processor);
+};
+
+const juce::KeyPress letterA{'a'};
+} // namespace
+
+TEST_F(EditorFixture, WindowHasOneFixedSize)
+{
+    EXPECT_EQ(editor->getWidth(), 900);
+    EXPECT_EQ(editor->getHeight(), 636);
+    const auto before = editor->getChildren().getFirst()->getBounds();
+    editor->resized();
+    EXPECT_EQ(editor->getChildren().getFirst()->getBounds(), before);
+    EXPECT_FALSE(editor->isResizable());
+}
+
+TEST_F(EditorFixture, LettersPlayNotesOnceUntilReleased)
+{
+    editor->press(letterA, 'a');
+    editor->press(letterA, 'a'); // auto-repeat of a held key
+    editor->press(letterA, 'a');
+    EXPECT_EQ(drainUiEvents(processor), "noteOn 60");
+    editor->release('a');
+    EXPECT_EQ(drainUiEvents(processor), "noteOff 60");
+}
+
+TEST_F(EditorFixture, ShiftedLetterPlaysLikeTheLowerCaseOne)
+{
+    editor->press(juce::KeyPress('A', juce::ModifierKeys::shiftModifier, 'A'), 'a');
+    EXPECT_TRUE(editor->lastPressConsumed);
+    editor->release('a');
+    EXPECT_EQ(drainUiEvents(processor), "noteOn 60, noteOff 60");
+}
+
+TEST_F(EditorFixture, UnusedKeysAreNotConsumed)
+{
+    const int unused[] = {'z', 'q', 'x', 'Z', '1', '0', ';', juce::KeyPress::upKey, juce::KeyPress::leftKey,
+                          juce::KeyPress::F1Key, juce::KeyPress::returnKey};
+    for (const int code : unused)
+    {
+        editor->press(juce::KeyPress(code), code);
+        EXPECT_FALSE(editor->lastPressConsumed) << code;
+        editor->release(code);
+    }
+    EXPECT_EQ(drainUiEvents(processor), "");
+}
+
+TEST_F(EditorFixture, ReleasingOneOfTwoKeysStopsOnlyItsNote)
+{
+    editor->press(letterA, 'a');
+    editor->press(juce::KeyPress('s'), 's');
+    editor->release('a');
+    EXPECT_EQ(drainUiEvents(processor), "noteOn 60, noteOn 62, noteOff 60");
+    editor->release('s');
+    EXPECT_EQ(drainUiEvents(processor), "noteOff 62");
+}
+
+TEST_F(EditorFixture, KeysOfTheTablePlayTheirNotes)
+{
+    const std::pair<char, int> keys[] = {{'w', 61}, {'t', 66}, {'h', 69}, {'u', 70}, {'k', 72}, {'o', 73}, {'l', 74}};
+    for (const auto& [letter, note] : keys)
+    {
+        editor->press(juce::KeyPress(letter), letter);
+        editor->release(letter);
+        const auto n = std::to_string(note);
+        EXPECT_EQ(drainUiEvents(processor), "noteOn " + n + ", noteOff " + n) << letter;
+    }
+}
+
+TEST_F(EditorFixture, SpaceBarHoldsTheSustainPedalOnce)
+{
+    auto* sustain = processor.apvts.getParameter(ParamIds::sustain);
+    GestureCounter gestures(*sustain);
+    const juce::KeyPress space(juce::KeyPress::spaceKey);
+
+    editor->press(space, juce::KeyPress::spaceKey);
+    EXPECT_TRUE(editor->lastPressConsumed);
+    editor->press(space, juce::KeyPress::spaceKey); // auto-repeat, still consumed
+    EXPECT_TRUE(editor->lastPressConsumed);
+    editor->press(space, juce::KeyPress::spaceKey);
+    EXPECT_EQ(sustain->getValue(), 1.0f);
+    EXPECT_EQ(drainUiEvents(processor), "sustain down");
+
+    editor->release(juce::KeyPress::spaceKey);
+    editor->release(juce::KeyPress::spaceKey); // later key changes find the pedal already up
+    EXPECT_EQ(drainUiEvents(processor), "sustain up");
+    EXPECT_EQ(sustain->getValue(), 0.0f);
+    EXPECT_EQ(gestures.begins, 2);
+    EXPECT_EQ(gestures.ends, 2);
+}
+
+TEST_F(EditorFixture, OnScreenKeyClickQueuesOneNotePair)
+{
+    auto* keyboard = findChild<PianoKeyboard>(*editor);
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard->getBounds(), juce::Rectangle<int>(12, 565, 876, 62));
+    const float c4 = 23.5f * 876.0f / 52.0f;
+    keyboard->mouseDown(mouseAt(*keyboard, {c4, 61.0f}));
+    keyboard->mouseUp(mouseAt(*keyboard, {c4, 61.0f}));
+    EXPECT_EQ(drainUiEvents(processor), "noteOn 60, noteOff 60");
+}
+
+TEST_F(EditorFixture, ChoosingAPresetAppliesItAndFreesTheListLater)
+{
+    auto* bar = findChild<PresetBarWidget>(*editor);
+    bar->mouseUp(mouseAt(*bar, {100.0f, 16.0f}));
+    auto* list = findChild<PresetDropdownOverlay>(*editor);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ(TeskPianoEditor::presetListArea(10), juce::Rectangle<int>(345, 47, 210, 312));
+    EXPECT_EQ(TeskPianoEditor::presetListArea(10).getBottom(), 359);
+    EXPECT_EQ(editor->getChildren().getLast(), list) << "the list lies on top of every widget";
+
+    const float hallRow = 47.0f + 6.0f + 6.5f * 30.0f;
+    juce::Component::SafePointer<PresetDropdownOverlay> watch(list);
+    list->mouseDown(mouseAt(*list, {400.0f, hallRow}));
+
+    EXPECT_EQ(processor.presetIndex.load(), 6);
+    EXPECT_EQ(processor.getProgramName(6), "Hall");
+    EXPECT_EQ(bar->getPresetName(), "Hall");
+    ASSERT_NE(watch.getComponent(), nullptr) << "never destroyed inside its own press";
+    EXPECT_FALSE(watch->isVisible());
+
+    pumpMessages();
+    EXPECT_EQ(watch.getComponent(), nullptr);
+    EXPECT_EQ(findChild<PresetDropdownOverlay>(*editor), nullptr);
+}
+
+TEST_F(EditorFixture, SecondBarClickClosesTheListWithoutChoosing)
+{
+    processor.applyPreset(3);
+    auto* bar = findChild<PresetBarWidget>(*editor);
+    bar->mouseUp(mouseAt(*bar, {100.0f, 16.0f}));
+    ASSERT_NE(findChild<PresetDropdownOverlay>(*editor), nullptr);
+    bar->mouseUp(mouseAt(*bar, {100.0f, 16.0f}));
+    EXPECT_EQ(findChild<PresetDropdownOverlay>(*editor), nullptr);
+    EXPECT_EQ(processor.presetIndex.load(), 3);
+
+    // And it opens again afterwards.
+    bar->mouseUp(mouseAt(*bar, {100.0f, 16.0f}));
+    EXPECT_NE(findChild<PresetDropdownOverlay>(*editor), nullptr);
+}
+
+TEST_F(EditorFixture, ClosingTheWindowWhileTheListIsPendingDeletion)
+{
+    editor->openPresetDropdown();
+    auto* list = findChild<PresetDropdownOverlay>(*editor);
+    ASSERT_NE(list, nullptr);
+    list->mouseDown(mouseAt(*list, {10.0f, 600.0f})); // outside the list: only closes
+    editor.reset();
+    pumpMessages(); // the posted call finds no editor
+
+    editor = std::make_unique<KeyboardTestEditor>(processor);
+    EXPECT_EQ(findChild<PresetDropdownOverlay>(*editor), nullptr) << "a new window starts with the list closed";
+}
+
+TEST_F(EditorFixture, PresetBarFollowsTheHostWithinOneTimerPeriod)
+{
+    auto* bar = findChild<PresetBarWidget>(*editor);
+    EXPECT_EQ(bar->getPresetName(), processor.getProgramName(0));
+    processor.setCurrentProgram(6);
+    pumpMessages(100);
+    EXPECT_EQ(bar->getPresetName(), "Hall");
+}
+
+TEST_F(EditorFixture, WidgetsAreBoundToTheirParameters)
+{
+    auto* volume = findChild<HeaderVolumeSlider>(*editor);
+    ASSERT_NE(volume, nullptr);
+    auto* vol = processor.apvts.getParameter(ParamIds::vol);
+    vol->setValueNotifyingHost(vol->convertTo0to1(-12.0f));
+    pumpMessages(); // the attachment updates the slider on the message thread
+    EXPECT_NEAR(volume->getValue(), -12.0, 0.05);
+
+    volume->setValue(3.0, juce::sendNotificationSync);
+    EXPECT_NEAR(processor.apvts.getRawParameterValue(ParamIds::vol)->load(), 3.0f, 0.05f);
+}
+
+TEST_F(EditorFixture, RendersBackgroundEmblemAndTitleHeadless)
+{
+    const auto image = editor->createComponentSnapshot(editor->getLocalBounds());
+    ASSERT_EQ(image.getWidth(), 900);
+    ASSERT_EQ(image.getHeight(), 636);
+
+    const auto emblem = image.getPixelAt(29, 33); // in the drop, left of the letter cut into it
+    EXPECT_GT(emblem.getBrightness(), 0.75f);
+    const auto panel = image.getPixelAt(300, 360); // plain panel below the dials
+    EXPECT_LT(panel.getBrightness(), 0.3f);
+    EXPECT_NE(panel, juce::Colour(0xff202226)) << "the background picture is drawn, not the plain fill";
+}
+
+} // namespace tesk::test
