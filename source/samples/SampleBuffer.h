@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -17,5 +19,16 @@ struct SampleBuffer
     std::vector<int16_t> left;
     std::vector<int16_t> right;
 };
+
+// Largest stored magnitude. The range is kept symmetric, so -32768 is never used.
+constexpr int sampleFullScale = 32767;
+
+// Rounds to the nearest step (halves away from zero) and keeps the value inside the symmetric range.
+template <typename Value>
+inline int16_t toStoredSample(Value scaled) noexcept
+{
+    const auto limit = Value(sampleFullScale);
+    return int16_t(std::round(std::clamp(scaled, -limit, limit)));
+}
 
 } // namespace tesk

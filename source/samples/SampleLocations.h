@@ -9,9 +9,9 @@ namespace tesk
 // temporary folders so that they never touch the real home or system folders.
 struct SampleLocations
 {
-    juce::File systemSupport; // "/Library/Application Support" on macOS
-    juce::File userSupport;   // ~/Library/Application Support on macOS
-    juce::File bundleSamples; // the plug-in bundle's own Resources/Samples
+    juce::File systemSupport; // "/Library/Application Support" on macOS, the first XDG data dir on Linux
+    juce::File userSupport;   // ~/Library/Application Support on macOS, the XDG data home on Linux
+    juce::File bundleSamples; // the plug-in bundle's own Contents/Resources/Samples
 
     static SampleLocations forThisMachine();
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "samples/SampleBuffer.h"
+
+#include <memory>
+
+namespace tesk
+{
+
+// Stand-ins for missing sample files, all at 48 kHz and fully deterministic.
+
+// A decaying, slightly inharmonic additive tone at `rootNote`; layer 1 is soft, any other the hard one.
+std::shared_ptr<SampleBuffer> makeSyntheticNote(int rootNote, int layer);
+
+// A short falling thump with the attack knock on top; hammers 1 to 3 sit at 100, 112 and 124 Hz.
+std::shared_ptr<SampleBuffer> makeSyntheticHammer(int hammerIndex);
+
+// A low thump: 55 Hz when the pedal goes down, 65 Hz when it comes up.
+std::shared_ptr<SampleBuffer> makeSyntheticPedal(bool down);
+
+} // namespace tesk

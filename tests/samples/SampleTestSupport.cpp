@@ -1,0 +1,56 @@
+#include "SampleTestSupport.h"
+
+#include <cmath>
+
+namespace tesk::test
+{
+
+ScopedTempFolder::ScopedTempFolder()
+    : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                 .getNonexistentChildFile("tesk-samples-", "", false))
+{
+    folder.createDirectory();
+}
+
+ScopedTempFolder::~ScopedTempFolder()
+{
+    folder.deleteRecursively();
+}
+
+SampleLocations makeLocationsIn(const juce::File& root)
+{
+    return { root.getChildFile("system"), root.getChildFile("user"),
+             root.getChildFile("Tesk Piano.vst3/Contents/Resources/Samples") };
+}
+
+void writeWav(const juce::File& file, const std::vector<std::vector<float>>& channels, double sampleRate,
+              int bitsPerSample)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    const int frames = int(channels.front().size());
+    juce::AudioBuffer<float> buffer(int(channels.size()), frames);
+    for (size_t c = 0; c < channels.size(); ++c)
+        buffer.copyFrom(int(c), 0, channels[c].data(), frames);
+
+    juce::WavAudioFormat wav;
+    auto* stream = new juce::FileOutputStream(file);
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(stream, sampleRate, unsigned(channels.size()), bitsPerSample, {}, 0));
+    if (writer == nullptr)
+    {
+        delete stream;
+        return;
+    }
+    writer->writeFromAudioSampleBuffer(buffer, 0, frames);
+}
+
+void writeShortWav(const juce::File& file, int frames)
+{
+    std::vector<float> ramp(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+        ramp[size_t(i)] = 0.5f * std::sin(0.3f * float(i));
+    writeWav(file, { ramp }, 44100.0, 16);
+}
+
+} // namespace tesk::test

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "samples/SampleLocations.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <vector>
+
+namespace tesk::test
+{
+
+// A fresh folder under the system's temporary folder, deleted with everything in it at the end.
+class ScopedTempFolder
+{
+public:
+    ScopedTempFolder();
+    ~ScopedTempFolder();
+
+    const juce::File& get() const { return folder; }
+    juce::File operator/(const char* child) const { return folder.getChildFile(child); }
+
+private:
+    juce::File folder;
+
+    JUCE_DECLARE_NON_COPYABLE(ScopedTempFolder)
+};
+
+// The search roots of an installation laid out inside `root`: system-wide and per-user support
+// folders and a bundle's Contents/Resources/Samples. None of them is created.
+SampleLocations makeLocationsIn(const juce::File& root);
+
+// Writes a WAV file with one vector of frames per channel. bitsPerSample 32 means float.
+void writeWav(const juce::File& file, const std::vector<std::vector<float>>& channels, double sampleRate,
+              int bitsPerSample);
+
+// A short mono WAV at 44.1 kHz: easy to tell from any synthetic buffer, which is at 48 kHz.
+void writeShortWav(const juce::File& file, int frames);
+
+} // namespace tesk::test
