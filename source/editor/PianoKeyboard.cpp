@@ -118,6 +118,11 @@ void PianoKeyboard::mouseDrag(const juce::MouseEvent& e)
 
 void PianoKeyboard::mouseUp(const juce::MouseEvent&)
 {
+    releaseMouseNote();
+}
+
+void PianoKeyboard::releaseMouseNote()
+{
     if (mouseNote >= 0 && onNoteOff)
         onNoteOff(mouseNote);
     mouseNote = -1;

@@ -31,6 +31,9 @@ public:
     // The note a press at (x, y) plays, and its velocity.
     int noteAtPosition(float x, float y, float& velocity) const;
 
+    // Lets go of the key the mouse holds, as a release of the button would.
+    void releaseMouseNote();
+
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;

@@ -41,6 +41,22 @@ TeskPianoEditor::TeskPianoEditor(TeskPianoProcessor& p)
 TeskPianoEditor::~TeskPianoEditor()
 {
     stopTimer();
+    releaseEverythingHeld();
+}
+
+void TeskPianoEditor::releaseEverythingHeld()
+{
+    // A window closed while a key, the mouse or the space bar is still down never sees the release;
+    // without this the note would hang and the pedal stay down after the window is gone.
+    keyboard.releaseMouseNote();
+    for (const int note : heldKeyNotes)
+        processorRef.pushNoteOff(note);
+    heldKeyNotes.clear();
+    if (spaceHeld)
+    {
+        spaceHeld = false;
+        processorRef.setSustainFromUi(false);
+    }
 }
 
 void TeskPianoEditor::addWidgets()

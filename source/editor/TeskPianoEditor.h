@@ -61,6 +61,7 @@ private:
     void attach(juce::Button& button, const char* parameterId, juce::Rectangle<int> bounds,
                 std::unique_ptr<ButtonAttachment>& attachment);
     juce::String currentPresetName() const;
+    void releaseEverythingHeld();
 
     TeskPianoProcessor& processorRef;
     juce::Image backgroundImage;

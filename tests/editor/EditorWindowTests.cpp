@@ -149,6 +149,19 @@ TEST_F(EditorFixture, SpaceBarHoldsTheSustainPedalOnce)
     EXPECT_EQ(gestures.ends, 2);
 }
 
+TEST_F(EditorFixture, ClosingTheWindowReleasesWhatIsStillHeld)
+{
+    editor->press(letterA, 'a');
+    editor->press(juce::KeyPress(juce::KeyPress::spaceKey), juce::KeyPress::spaceKey);
+    auto* keyboard = findChild<PianoKeyboard>(*editor);
+    keyboard->mouseDown(mouseAt(*keyboard, {5.0f, 50.0f}));
+    EXPECT_EQ(drainUiEvents(processor), "noteOn 60, sustain down, noteOn 21");
+
+    editor.reset();
+    EXPECT_EQ(drainUiEvents(processor), "noteOff 21, noteOff 60, sustain up");
+    EXPECT_EQ(processor.apvts.getParameter(ParamIds::sustain)->getValue(), 0.0f);
+}
+
 TEST_F(EditorFixture, OnScreenKeyClickQueuesOneNotePair)
 {
     auto* keyboard = findChild<PianoKeyboard>(*editor);

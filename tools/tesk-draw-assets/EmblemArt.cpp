@@ -1,5 +1,7 @@
 #include "EmblemArt.h"
 
+#include "editor/EditorFonts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tesk::art
@@ -72,15 +74,11 @@ juce::Image drawBadge()
     fillEmblem(g, {0.0f, 24.0f, badgeWidth, 290.0f}, badgeColour);
 
     g.setColour(badgeColour);
-    juce::Font name(64.0f, juce::Font::bold);
-    name.setExtraKerningFactor(0.1f);
-    g.setFont(name);
+    g.setFont(makeFont(64.0f, FontStyles::bold, 0.1f));
     g.drawFittedText("SABRUNE AUDIO", juce::Rectangle<int>(20, 336, badgeWidth - 40, 80),
                      juce::Justification::centred, 1, 0.8f);
 
-    juce::Font tagline(26.0f, juce::Font::plain);
-    tagline.setExtraKerningFactor(0.16f);
-    g.setFont(tagline);
+    g.setFont(makeFont(26.0f, {}, 0.16f));
     g.drawFittedText("ACOUSTIC INSTRUMENTS, SAMPLED WITH CARE", juce::Rectangle<int>(20, 428, badgeWidth - 40, 44),
                      juce::Justification::centred, 1, 0.8f);
     return image;
