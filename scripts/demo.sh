@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds Tesk Piano, installs the VST3 into the user's plug-in folder and renders the demo
+# performance through the installed build with tesk-render. The result is out/demo.wav.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+scripts/build.sh build
+cmake --build build --target TeskPiano_VST3 TeskPiano_Standalone tesk-render tesk-demo-midi
+
+bundle_name="Tesk Piano.vst3"
+built_bundle="build/TeskPiano_artefacts/Release/VST3/$bundle_name"
+case "$(uname -s)" in
+    Darwin) vst3_folder="$HOME/Library/Audio/Plug-Ins/VST3" ;;
+    *) vst3_folder="$HOME/.vst3" ;;
+esac
+
+# Copy first, then swap, so an interrupted install never leaves half a bundle in the host's path.
+mkdir -p "$vst3_folder"
+staging="$vst3_folder/.$bundle_name.installing"
+rm -rf "$staging"
+cp -R "$built_bundle" "$staging"
+rm -rf "${vst3_folder:?}/$bundle_name"
+mv "$staging" "$vst3_folder/$bundle_name"
+echo "Installed $vst3_folder/$bundle_name"
+
+mkdir -p out
+build/tools/tesk-demo-midi/tesk-demo-midi out/demo.mid >/dev/null
+build/tools/tesk-render/tesk-render render "$built_bundle" out/demo.mid out/demo.wav
+echo "Demo: $(pwd)/out/demo.wav"

@@ -1,0 +1,113 @@
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace tesk::hosttest
+{
+
+namespace
+{
+constexpr int ticksPerBeat = 960;
+constexpr double secondsPerBeat = 0.5; // 120 beats per minute
+constexpr int microsecondsPerBeat = 500000;
+constexpr int toolTimeoutMs = 120000;
+} // namespace
+
+juce::File pluginBundle()
+{
+    return juce::File(TESK_TEST_PLUGIN_BUNDLE);
+}
+
+ScratchFolder::ScratchFolder()
+    : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                 .getNonexistentChildFile("tesk-host-scratch-", "", false))
+{
+    folder.createDirectory();
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    folder.deleteRecursively();
+}
+
+juce::StringArray ScratchFolder::contents() const
+{
+    juce::StringArray names;
+    // Hidden files count too: that is where an abandoned temporary output would hide.
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFilesAndDirectories))
+        names.add(entry.getFile().getFileName());
+    names.sort(false);
+    return names;
+}
+
+render::LoadedPlugin loadPreparedPlugin(double sampleRate, int blockSize)
+{
+    auto loaded = render::loadPlugin(pluginBundle(), sampleRate, blockSize);
+    loaded.instance->setNonRealtime(true);
+    loaded.instance->prepareToPlay(sampleRate, blockSize);
+    return loaded;
+}
+
+ToolResult runRenderTool(const juce::StringArray& arguments)
+{
+    juce::StringArray command;
+    command.add(TESK_TEST_RENDER_EXECUTABLE);
+    command.addArray(arguments);
+
+    juce::ChildProcess process;
+    ToolResult result;
+    if (!process.start(command))
+    {
+        ADD_FAILURE() << "cannot start " << TESK_TEST_RENDER_EXECUTABLE;
+        return result;
+    }
+    result.output = process.readAllProcessOutput();
+    if (!process.waitForProcessToFinish(toolTimeoutMs))
+    {
+        process.kill();
+        ADD_FAILURE() << "tesk-render did not finish: " << command.joinIntoString(" ");
+        return result;
+    }
+    result.exitCode = static_cast<int>(process.getExitCode());
+    return result;
+}
+
+void writeMidiFile(const juce::File& file, const std::vector<TimedEvent>& events)
+{
+    juce::MidiMessageSequence tempo;
+    tempo.addEvent(juce::MidiMessage::tempoMetaEvent(microsecondsPerBeat), 0.0);
+
+    juce::MidiMessageSequence track;
+    for (const auto& event : events)
+        track.addEvent(event.message, event.seconds / secondsPerBeat * ticksPerBeat);
+
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote(ticksPerBeat);
+    midi.addTrack(tempo);
+    midi.addTrack(track);
+
+    file.deleteFile();
+    juce::FileOutputStream stream(file);
+    ASSERT_TRUE(stream.openedOk());
+    ASSERT_TRUE(midi.writeTo(stream));
+}
+
+WavContents readWavFile(const juce::File& file)
+{
+    WavContents contents;
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(file.createInputStream().release(), true));
+    if (reader == nullptr)
+    {
+        ADD_FAILURE() << "not a readable WAV file: " << file.getFullPathName();
+        return contents;
+    }
+    contents.sampleRate = reader->sampleRate;
+    contents.bitsPerSample = static_cast<int>(reader->bitsPerSample);
+    contents.usesFloatingPoint = reader->usesFloatingPointData;
+    contents.audio.setSize(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
+    reader->read(&contents.audio, 0, static_cast<int>(reader->lengthInSamples), 0, true, true);
+    return contents;
+}
+
+} // namespace tesk::hosttest
