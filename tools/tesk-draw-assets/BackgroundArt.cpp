@@ -56,6 +56,27 @@ void drawLowerLip(juce::Graphics& g, const juce::Path& shape, float thickness)
     g.strokePath(shape, juce::PathStrokeType(thickness));
 }
 
+// A rounded-rectangle recess: its floor, the shadow its upper edge casts into it, its lit lower lip.
+struct Recess
+{
+    float corner;
+    Colour floor;
+    Colour shadow;
+    int shadowRadius;
+    int shadowDrop;
+    float lip = 1.0f;
+};
+
+void drawRecess(juce::Graphics& g, Rectangle<float> area, const Recess& recess)
+{
+    juce::Path shape;
+    shape.addRoundedRectangle(area, recess.corner);
+    g.setColour(recess.floor);
+    g.fillPath(shape);
+    drawInnerShadow(g, shape, recess.shadow, recess.shadowRadius, {0, recess.shadowDrop});
+    drawLowerLip(g, shape, recess.lip);
+}
+
 void drawFace(juce::Graphics& g)
 {
     // The main panel is brightest around its centre, as if lit by a soft lamp above the big dial.
@@ -101,14 +122,7 @@ void drawHeader(juce::Graphics& g)
     // Shallow trays under the preset bar and under the tune, pan and volume controls.
     const Rectangle<float> trays[] = {{343.0f, 9.0f, 214.0f, 36.0f}, {598.0f, 11.0f, 292.0f, 32.0f}};
     for (const auto& tray : trays)
-    {
-        juce::Path shape;
-        shape.addRoundedRectangle(tray, 8.0f);
-        g.setColour(Colour(0x50000000));
-        g.fillPath(shape);
-        drawInnerShadow(g, shape, Colour(0xa0000000), 4, {0, 1});
-        drawLowerLip(g, shape, 1.0f);
-    }
+        drawRecess(g, tray, {8.0f, Colour(0x50000000), Colour(0xa0000000), 4, 1});
 }
 
 void drawGroove(juce::Graphics& g, float y)
@@ -174,12 +188,7 @@ void drawCentreWell(juce::Graphics& g)
 
 void drawSlot(juce::Graphics& g, Rectangle<float> area, float corner)
 {
-    juce::Path slot;
-    slot.addRoundedRectangle(area, corner);
-    g.setColour(Colour(0xff0c0d0f));
-    g.fillPath(slot);
-    drawInnerShadow(g, slot, innerShadow, 3, {0, 2});
-    drawLowerLip(g, slot, 1.0f);
+    drawRecess(g, area, {corner, Colour(0xff0c0d0f), innerShadow, 3, 2});
 }
 
 void drawLowerPanel(juce::Graphics& g)
@@ -187,13 +196,8 @@ void drawLowerPanel(juce::Graphics& g)
     for (const float x : faderSlotXs)
     {
         // A shallow plate under each fader with the slot cut into it and a socket for its switch.
-        const auto plate = Rectangle<float>(x - 30.0f, faderSlotTop - 10.0f, 60.0f, 128.0f);
-        juce::Path platePath;
-        platePath.addRoundedRectangle(plate, 9.0f);
-        g.setColour(Colour(0x22000000));
-        g.fillPath(platePath);
-        drawInnerShadow(g, platePath, Colour(0x70000000), 5, {0, 2});
-        drawLowerLip(g, platePath, 1.0f);
+        drawRecess(g, {x - 30.0f, faderSlotTop - 10.0f, 60.0f, 128.0f},
+                   {9.0f, Colour(0x22000000), Colour(0x70000000), 5, 2});
 
         drawSlot(g, Rectangle<float>(x - 4.0f, faderSlotTop, 8.0f, faderSlotBottom - faderSlotTop), 4.0f);
         drawSlot(g, Rectangle<float>(30.0f, 17.0f).withCentre({x, switchCentreY}), 8.5f);
@@ -207,12 +211,7 @@ void drawKeyStrip(juce::Graphics& g)
 {
     const auto strip = Rectangle<float>(6.0f, keyStripTop - 4.0f, faceWidth - 12.0f,
                                         keyStripBottom - keyStripTop + 8.0f);
-    juce::Path shape;
-    shape.addRoundedRectangle(strip, 6.0f);
-    g.setColour(Colour(0xff09090b));
-    g.fillPath(shape);
-    drawInnerShadow(g, shape, Colour(0xf0000000), 6, {0, 3});
-    drawLowerLip(g, shape, 1.2f);
+    drawRecess(g, strip, {6.0f, Colour(0xff09090b), Colour(0xf0000000), 6, 3, 1.2f});
 }
 
 void drawScrews(juce::Graphics& g)

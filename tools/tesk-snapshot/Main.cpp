@@ -4,6 +4,7 @@
 #include "editor/PresetDropdownOverlay.h"
 #include "editor/TeskPianoEditor.h"
 #include "engine/PianoEngine.h"
+#include "SyntheticMouse.h"
 
 #include <juce_events/juce_events.h>
 
@@ -26,25 +27,6 @@ juce::File useScratchDataFolders()
     setenv("XDG_DATA_HOME", user.getFullPathName().toRawUTF8(), 1);
     setenv("XDG_DATA_DIRS", system.getFullPathName().toRawUTF8(), 1);
     return root;
-}
-
-juce::MouseEvent mouseAt(juce::Component& component, juce::Point<float> position)
-{
-    auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    return {source, position, {}, juce::MouseInputSource::defaultPressure,
-            juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component, &component, now,
-            position, now, 1, false};
-}
-
-template <typename Widget>
-Widget* findChild(juce::Component& parent)
-{
-    for (auto* child : parent.getChildren())
-        if (auto* widget = dynamic_cast<Widget*>(child))
-            return widget;
-    return nullptr;
 }
 
 bool writeSnapshots(juce::Component& editor, const juce::File& folder, const juce::String& state)
@@ -125,18 +107,18 @@ int main(int argc, char** argv)
             {"default", [](tesk::TeskPianoEditor&) {}},
             {"hover",
              [](tesk::TeskPianoEditor& editor) {
-                 auto* dial = findChild<tesk::BigMacroDial>(editor);
-                 dial->mouseEnter(mouseAt(*dial, {120.0f, 120.0f}));
-                 auto* fader = findChild<tesk::MicChannelFader>(editor);
-                 fader->mouseEnter(mouseAt(*fader, {34.0f, 40.0f}));
+                 auto* dial = tesk::test::findChild<tesk::BigMacroDial>(editor);
+                 dial->mouseEnter(tesk::test::mouseAt(*dial, {120.0f, 120.0f}));
+                 auto* fader = tesk::test::findChild<tesk::MicChannelFader>(editor);
+                 fader->mouseEnter(tesk::test::mouseAt(*fader, {34.0f, 40.0f}));
              }},
             {"preset-list",
              [](tesk::TeskPianoEditor& editor) {
                  editor.openPresetDropdown();
-                 auto* list = findChild<tesk::PresetDropdownOverlay>(editor);
+                 auto* list = tesk::test::findChild<tesk::PresetDropdownOverlay>(editor);
                  const auto area = tesk::TeskPianoEditor::presetListArea(10);
                  constexpr float thirdRow = 2.5f * tesk::PresetDropdownOverlay::rowHeight;
-                 list->mouseMove(mouseAt(*list, {static_cast<float>(area.getCentreX()),
+                 list->mouseMove(tesk::test::mouseAt(*list, {static_cast<float>(area.getCentreX()),
                                                  static_cast<float>(area.getY() + 6) + thirdRow}));
              }},
             {"keys-held", [&processor](tesk::TeskPianoEditor&) { holdKeysByMidiAndPedal(processor); }},
