@@ -60,6 +60,8 @@ public:
     void finish(int numSamples, float outputGain, float panLeft, float panRight, float* outLeft,
                 float* outRight) noexcept;
 
+    // The send as processDirect wrote it, until finish runs the reverb over it.
+    const juce::AudioBuffer<float>& sendSignal() const noexcept { return sendBuffer; }
     int preDelayLength() const noexcept { return static_cast<int>(sendDelayL.size()); }
     const juce::Reverb::Parameters& reverbParameters() const noexcept { return reverbParams; }
 

@@ -1,0 +1,362 @@
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <map>
+
+namespace tesk
+{
+namespace
+{
+using namespace test;
+
+constexpr int n = 4096;
+
+// Constant per-sample controls.
+struct Controls
+{
+    std::map<std::string, std::vector<float>> values;
+
+    const float* operator()(const std::string& name, float value)
+    {
+        auto& v = values[name];
+        v.assign(n, value);
+        return v.data();
+    }
+};
+
+struct MicSettings
+{
+    float expression = 1.0f, character = 0.0f, ribbon = 0.0f, close = 0.0f, ambience = 0.0f, brightness = 1.0f,
+          warmth = 0.0f, presence = 0.0f, width = 1.0f;
+};
+
+struct MicRun
+{
+    std::vector<float> mixL = std::vector<float>(n), mixR = std::vector<float>(n), hiL = std::vector<float>(n),
+                       hiR = std::vector<float>(n);
+};
+
+MicRun runMics(MicBuses& buses, const MicSettings& s, const std::vector<float>& vl, const std::vector<float>& vr,
+               const std::vector<float>& nl, const std::vector<float>& nr)
+{
+    Controls c;
+    const MicControls controls{ c("e", s.expression), c("c", s.character), c("r", s.ribbon),
+                                c("cl", s.close),      c("a", s.ambience),  c("b", s.brightness),
+                                c("w", s.warmth),      c("p", s.presence),  c("wd", s.width) };
+    MicRun run;
+    buses.process(n, vl.data(), vr.data(), nl.data(), nr.data(), controls, run.mixL.data(), run.mixR.data(),
+                  run.hiL.data(), run.hiR.data());
+    return run;
+}
+
+std::vector<float> sine(double frequency, float amplitude = 0.5f)
+{
+    std::vector<float> x(n);
+    for (int i = 0; i < n; ++i)
+        x[size_t(i)] = amplitude * float(std::sin(2.0 * pi * frequency * i / 48000.0));
+    return x;
+}
+
+const std::vector<float> silence(n, 0.0f);
+
+TEST(MicBuses, RibbonCutoff)
+{
+    struct Case
+    {
+        float character, brightness, hz;
+    };
+    for (const auto c : { Case{ 0.56f, 1.0f, 1586.0f }, Case{ 1.0f, 0.38f, 650.0f }, Case{ 0.42f, 2.35f, 3940.95f },
+                          Case{ 0.0f, 3.0f, 4200.0f }, Case{ 0.0f, 1.0f, 1950.0f } })
+        EXPECT_NEAR(MicBuses::ribbonCutoffHz(c.character, c.brightness), c.hz, 0.01f) << c.character;
+}
+
+TEST(MicBuses, LevelCompensation)
+{
+    EXPECT_NEAR(MicBuses::levelCompensation(0.82f, 0.64f, 0.46f), 0.7234f, 1e-4f);
+    EXPECT_NEAR(MicBuses::levelCompensation(1.0f, 1.0f, 1.0f), 1.0f / 2.16f, 1e-6f);
+    for (const float level : { 0.1f, 0.5f, 1.0f })
+    {
+        EXPECT_EQ(MicBuses::levelCompensation(level, 0.0f, 0.0f), 1.0f);
+        EXPECT_EQ(MicBuses::levelCompensation(0.0f, 0.0f, level), 1.0f);
+    }
+    EXPECT_EQ(MicBuses::levelCompensation(0.7f, 0.68f, 0.0f), 1.0f); // sum up to 1/0.72 is not scaled
+}
+
+TEST(MicBuses, AmbienceTapsSwingWithTheLfo)
+{
+    const int length = MicBuses::ambienceLengthFor(48000.0);
+    int minL = 1 << 20, maxL = 0, minR = 1 << 20, maxR = 0;
+    for (int step = 0; step <= 3600; ++step)
+    {
+        const double phase = 2.0 * pi * step / 3600.0;
+        const int dl = MicBuses::tapDelay(48000.0, 0.014, std::sin(phase), length);
+        const int dr = MicBuses::tapDelay(48000.0, 0.024, std::cos(phase), length);
+        minL = std::min(minL, dl);
+        maxL = std::max(maxL, dl);
+        minR = std::min(minR, dr);
+        maxR = std::max(maxR, dr);
+    }
+    EXPECT_EQ(minL, 585);
+    EXPECT_EQ(maxL, 758);
+    EXPECT_EQ(minR, 1065);
+    EXPECT_EQ(maxR, 1238);
+    // Left follows the sine, right the cosine.
+    EXPECT_EQ(MicBuses::tapDelay(48000.0, 0.014, std::sin(pi / 2), length), 758);
+    EXPECT_EQ(MicBuses::tapDelay(48000.0, 0.024, std::cos(0.0), length), 1238);
+    // Limits: never under one sample, never beyond the line.
+    EXPECT_EQ(MicBuses::tapDelay(10.0, 0.014, 0.0, length), 1);
+    EXPECT_EQ(MicBuses::tapDelay(1e6, 0.024, 1.0, 1024), 1022);
+}
+
+TEST(MicBuses, AmbienceSideGainFollowsWidthAndCharacter)
+{
+    struct Case
+    {
+        float width, character, side;
+    };
+    for (const auto c : { Case{ 2.0f, 1.0f, 2.25f }, Case{ 0.3f, 0.0f, 0.3f }, Case{ 1.15f, 0.56f, 1.29f } })
+    {
+        MicBuses buses;
+        buses.prepare(48000.0);
+        MicSettings s;
+        s.ambience = 1.0f;
+        s.width = c.width;
+        s.character = c.character;
+        std::vector<float> impulse(n, 0.0f);
+        impulse[0] = 1.0f;
+        const auto run = runMics(buses, s, impulse, silence, silence, silence);
+        // The left tap meets the impulse while the right tap still reads silence.
+        const auto at = size_t(std::max_element(run.mixL.begin(), run.mixL.end()) - run.mixL.begin());
+        EXPECT_GT(at, 584u);
+        EXPECT_LT(at, 759u);
+        EXPECT_NEAR(run.mixL[at], 0.5f + 0.5f * c.side, 1e-5f) << c.width;
+        EXPECT_NEAR(run.mixR[at], 0.5f - 0.5f * c.side, 1e-5f) << c.width;
+        EXPECT_EQ(run.mixL[at - 1], 0.0f);
+    }
+}
+
+TEST(MicBuses, MonoInputGivesAStereoAmbience)
+{
+    MicBuses buses;
+    buses.prepare(48000.0);
+    MicSettings s;
+    s.ambience = 1.0f;
+    const auto x = sine(300.0);
+    const auto run = runMics(buses, s, x, x, silence, silence);
+    double difference = 0.0;
+    for (size_t i = 1300; i < size_t(n); ++i)
+        difference = std::max(difference, double(std::abs(run.mixL[i] - run.mixR[i])));
+    EXPECT_GT(difference, 0.05);
+}
+
+TEST(MicBuses, WithAllMicsOffOnlyTheNoisesRemainScaledByExpression)
+{
+    MicBuses buses;
+    buses.prepare(48000.0);
+    MicSettings s;
+    s.expression = 0.5f;
+    const auto x = sine(440.0);
+    const auto noise = sine(1000.0, 0.2f);
+    const auto run = runMics(buses, s, x, x, noise, silence);
+    for (size_t i = 0; i < size_t(n); ++i)
+    {
+        ASSERT_EQ(run.mixL[i], 0.5f * noise[i]);
+        ASSERT_EQ(run.mixR[i], 0.0f);
+    }
+}
+
+TEST(MicBuses, CloseMicAddsThePresenceBand)
+{
+    // A constant input passes the close mic unchanged (no band above 2.4 kHz); a 10 kHz tone gains
+    // about 0.65 x presence.
+    struct Case
+    {
+        double hz;
+        float presence;
+        float gain;
+    };
+    // Close mic response at f: 1 + 0.65 P (1 - H), H the 2400 Hz one-pole.
+    const auto closeGain = [](double hz, double presence) {
+        const double a = 1.0 - std::exp(-2.0 * pi * 2400.0 / 48000.0);
+        const auto z1 = std::polar(1.0, -2.0 * pi * hz / 48000.0);
+        const auto lowPass = a / (1.0 - (1.0 - a) * z1);
+        return float(std::abs(1.0 + 0.65 * presence * (1.0 - lowPass)));
+    };
+    for (const auto c : { Case{ 0.0, 1.2f, 1.0f }, Case{ 10000.0, 1.0f, closeGain(10000.0, 1.0) },
+                          Case{ 5000.0, 1.2f, closeGain(5000.0, 1.2) }, Case{ 10000.0, 0.0f, 1.0f } })
+    {
+        MicBuses buses;
+        buses.prepare(48000.0);
+        MicSettings s;
+        s.close = 1.0f;
+        s.presence = c.presence;
+        const auto x = c.hz == 0.0 ? std::vector<float>(n, 0.5f) : sine(c.hz);
+        const auto run = runMics(buses, s, x, x, silence, silence);
+        EXPECT_NEAR(peak(run.mixL, 2048) / peak(x, 2048), c.gain, 0.01f) << c.hz << " " << c.presence;
+    }
+}
+
+TEST(MicBuses, RibbonIsDarkAndWarm)
+{
+    // Low tones pass the ribbon with the warm band added (1 + 0.55 x warmth at DC); high tones
+    // are cut.
+    MicBuses dc;
+    dc.prepare(48000.0);
+    MicSettings s;
+    s.ribbon = 1.0f;
+    s.warmth = 1.5f;
+    const auto run = runMics(dc, s, std::vector<float>(n, 0.5f), std::vector<float>(n, 0.5f), silence, silence);
+    EXPECT_NEAR(run.mixL.back(), 0.5f * (1.0f + 0.55f * 1.5f), 0.01f);
+
+    MicBuses bright;
+    bright.prepare(48000.0);
+    s.warmth = 0.0f;
+    const auto high = runMics(bright, s, sine(8000.0), sine(8000.0), silence, silence);
+    EXPECT_LT(peak(high.mixL, 2048), 0.5f * 0.25f); // 8 kHz through a 1950 Hz one-pole
+}
+
+TEST(OutputStage, RoomSettings)
+{
+    struct Case
+    {
+        float reverb, character, presence, width;
+        float room, damping, roomWidth;
+    };
+    for (const auto c : { Case{ 0.46f, 0.56f, 0.25f, 1.15f, 0.7328f, 0.789f, 0.7475f },
+                          Case{ 1.0f, 1.0f, 0.25f, 1.15f, 0.98f, 0.855f, 0.7475f },
+                          Case{ 0.0f, 0.0f, 1.2f, 2.0f, 0.5f, 0.344f, 1.0f },
+                          Case{ 0.0f, 1.0f, 1.2f, 0.3f, 0.62f, 0.494f, 0.35f },
+                          Case{ 0.0f, 0.0f, -1.0f, 1.0f, 0.5f, 0.94f, 0.65f },
+                          Case{ 5.0f, 5.0f, 3.0f, 1.0f, 0.98f, 0.28f, 0.65f } })
+    {
+        EngineParams p;
+        p.reverb = c.reverb;
+        p.character = c.character;
+        p.voicing.presence = c.presence;
+        p.voicing.width = c.width;
+        const auto room = OutputStage::roomSettingsFor(p);
+        EXPECT_NEAR(room.roomSize, c.room, 1e-5f) << c.reverb << " " << c.character;
+        EXPECT_NEAR(room.damping, c.damping, 1e-5f) << c.presence << " " << c.character;
+        EXPECT_NEAR(room.width, c.roomWidth, 1e-5f) << c.width;
+    }
+}
+
+TEST(OutputStage, EngineHandsTheRoomToTheReverbEveryBlock)
+{
+    auto engine = makeEngine();
+    const auto& base = Inspect::output(*engine).reverbParameters();
+    EXPECT_FLOAT_EQ(base.roomSize, 0.82f);
+    EXPECT_FLOAT_EQ(base.damping, 0.74f);
+    EXPECT_FLOAT_EQ(base.width, 0.96f);
+    render(*engine, 64);
+    const auto& r = Inspect::output(*engine).reverbParameters();
+    EXPECT_NEAR(r.roomSize, 0.7328f, 1e-5f);
+    EXPECT_NEAR(r.damping, 0.789f, 1e-5f);
+    EXPECT_NEAR(r.width, 0.7475f, 1e-5f);
+    EXPECT_EQ(r.wetLevel, 1.0f);
+    EXPECT_EQ(r.dryLevel, 0.0f);
+    EXPECT_EQ(r.freezeMode, 0.0f);
+}
+
+TEST(OutputStage, SendGainAndCutoff)
+{
+    EXPECT_NEAR(OutputStage::sendGain(0.56f, 0.46f), 0.3772f, 1e-6f);
+    EXPECT_NEAR(OutputStage::sendGain(1.0f, 1.0f), 0.93f, 1e-6f);
+    EXPECT_EQ(OutputStage::sendGain(0.7f, 0.0f), 0.0f);
+    EXPECT_EQ(OutputStage::sendCutoffHz(0.38f), 1200.0f);
+    EXPECT_EQ(OutputStage::sendCutoffHz(3.0f), 6500.0f);
+    EXPECT_EQ(OutputStage::sendCutoffHz(1.0f), 2400.0f);
+}
+
+TEST(OutputStage, SoftClipper)
+{
+    EXPECT_NEAR(OutputStage::softClip(1.0f), 0.9129f, 1e-4f);
+    EXPECT_NEAR(OutputStage::softClip(-1.0f), -0.9129f, 1e-4f);
+    EXPECT_EQ(OutputStage::softClip(0.7f), 0.7f);
+    EXPECT_EQ(OutputStage::softClip(-0.3f), -0.3f);
+    EXPECT_LE(OutputStage::softClip(100.0f), 0.96f);
+    EXPECT_GT(OutputStage::softClip(100.0f), 0.959f);
+    EXPECT_LT(OutputStage::softClip(1.5f), 0.96f);
+    EXPECT_NEAR(OutputStage::softClip(0.7001f), 0.7001f, 1e-6f); // continuous at the knee
+}
+
+TEST(OutputStage, SendIsPreDelayedLowPassedAndScaled)
+{
+    OutputStage stage;
+    stage.prepare(48000.0, 512);
+    Controls c;
+    const OutputControls controls{ c("b", 1.0f), c("c", 1.0f), c("r", 1.0f), c("g", 0.5f), c("pl", 0.25f), c("pr", 1.0f) };
+    std::vector<float> impulse(n, 0.0f), hi(n, 0.0f), outL(n), outR(n);
+    impulse[0] = 1.0f;
+    hi[10] = 1.0f;
+    stage.clearSend(n);
+    stage.processDirect(2048, 0, impulse.data(), silence.data(), hi.data(), silence.data(), controls, outL.data(),
+                        outR.data());
+    const float* send = stage.sendSignal().getReadPointer(0);
+    const float* sendR = stage.sendSignal().getReadPointer(1);
+
+    // Direct path: gain times pan times mix, overwriting.
+    EXPECT_EQ(outL[0], 0.5f * 0.25f);
+    EXPECT_EQ(outR[0], 0.0f);
+    // The presence band goes straight in at a quarter; the mix arrives 1535 samples later through
+    // a 2400 Hz one-pole; the send gain is 0.93.
+    EXPECT_NEAR(send[10], 0.93f * 0.25f, 1e-6f);
+    EXPECT_EQ(send[1534], 0.0f);
+    const float a = 1.0f - float(std::exp(-2.0 * pi * 2400.0 / 48000.0));
+    EXPECT_NEAR(send[1535], 0.93f * a, 1e-6f);
+    EXPECT_NEAR(send[1536], 0.93f * a * (1.0f - a), 1e-6f);
+    EXPECT_EQ(peak(std::vector<float>(sendR, sendR + 2048)), 0.0f);
+}
+
+TEST(OutputStage, PanFullyLeftSilencesTheRightDirectAndReturn)
+{
+    auto engine = makeEngine();
+    EngineParams p;
+    p.pan = -1.0f;
+    engine->noteOn(60, 0.9f);
+    const auto out = render(*engine, 48000, p);
+    EXPECT_GT(peak(out.left), 0.01f);
+    EXPECT_EQ(peak(out.right), 0.0f);
+}
+
+TEST(OutputStage, ReverbZeroStopsTheSendButTheTailRingsOut)
+{
+    // Both engines play a note; one with the reverb on, one with it off. Then the mix is muted
+    // and the send closed: what remains is the room's running tail, and only where there was one.
+    auto withTail = makeEngine();
+    auto dry = makeEngine();
+    EngineParams noReverb;
+    noReverb.reverb = 0.0f;
+    for (auto* e : { withTail.get(), dry.get() })
+        e->noteOn(60, 1.0f);
+    render(*withTail, 9600);
+    render(*dry, 9600, noReverb);
+
+    EngineParams silentMix = noReverb;
+    silentMix.expression = 0.0f;
+    render(*withTail, 4000, silentMix); // past the 20 ms ramps and the 32 ms pre-delay
+    render(*dry, 4000, silentMix);
+    const auto tail = render(*withTail, 24000, silentMix);
+    const auto none = render(*dry, 24000, silentMix);
+    EXPECT_GT(rms(tail.left, 0, 4800), 1e-4);
+    EXPECT_LT(rms(tail.left, 19200, 24000), 0.5 * rms(tail.left, 0, 4800)); // decaying
+    EXPECT_EQ(peak(none.left), 0.0f);
+}
+
+TEST(OutputStage, OutputStaysBelowTheClipperCeiling)
+{
+    auto engine = makeEngine();
+    EngineParams loud;
+    loud.volumeDb = 12.0f;
+    for (int note = 40; note < 80; note += 2)
+        engine->noteOn(note, 1.0f);
+    const auto out = render(*engine, 24000, loud);
+    EXPECT_GT(peak(out.left), 0.9f);
+    EXPECT_LE(peak(out.left), 0.96f);
+    EXPECT_LE(peak(out.right), 0.96f);
+}
+
+} // namespace
+} // namespace tesk
