@@ -1,0 +1,133 @@
+// Counts every allocation made while the engine plays, through a replaced global operator new.
+// It lives in a test program of its own so the replacement touches no other suite.
+
+#include "engine/PianoEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<bool> counting{ false };
+std::atomic<long> allocations{ 0 };
+
+void* allocate(std::size_t size)
+{
+    if (counting.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace tesk
+{
+namespace
+{
+std::shared_ptr<SampleBuffer> makeTone(double frequency, double seconds)
+{
+    auto buffer = std::make_shared<SampleBuffer>();
+    buffer->numSamples = static_cast<int32_t>(48000.0 * seconds);
+    for (int i = 0; i < buffer->numSamples; ++i)
+        buffer->left.push_back(static_cast<int16_t>(20000.0 * std::sin(0.000130899 * frequency * i)));
+    buffer->right = buffer->left;
+    return buffer;
+}
+
+struct Counting
+{
+    Counting() { counting = true; }
+    ~Counting() { counting = false; }
+};
+
+TEST(EngineAllocation, NoneWhilePlayingADensePassage)
+{
+    const auto locations = SampleLocations{ juce::File("/nonexistent/tesk-alloc-test"), {}, {} };
+    PianoEngine engine(locations);
+    const auto tone = makeTone(220.0, 0.5);
+    for (auto& key : engine.keySlots)
+        key = { 57, tone, tone };
+    engine.hammerSamples = { makeTone(900.0, 0.05), makeTone(1200.0, 0.05), makeTone(1500.0, 0.05) };
+    engine.pedalDownSample = makeTone(55.0, 0.2);
+    engine.pedalUpSample = makeTone(65.0, 0.2);
+
+    constexpr int blockSize = 256;
+    engine.prepare(48000.0, blockSize);
+    juce::AudioBuffer<float> buffer(2, 8192);
+    EngineParams params;
+
+    allocations = 0;
+    {
+        Counting scope;
+        for (int block = 0; block < 400; ++block)
+        {
+            // Seventy notes a block at times: every voice busy, stealing, repeated notes.
+            for (int n = 0; n < (block % 10 == 0 ? 70 : 3); ++n)
+                engine.noteOn(21 + (block * 7 + n * 5) % 88, 0.2f + 0.01f * float(n % 80));
+            if (block % 3 == 0)
+                engine.noteOff(21 + (block * 11) % 88);
+            engine.setSustain(block % 16 < 8, 0.3f + 0.05f * float(block % 10));
+            engine.setSostenuto(block % 24 < 6);
+            engine.setSoftPedal(block % 5 == 0);
+            engine.setPitchBend(std::sin(float(block) * 0.1f));
+            if (block % 97 == 0)
+                engine.allNotesOff();
+            if (block % 151 == 0)
+                engine.resetControllers();
+
+            params.dynamics = 0.5f + 0.4f * std::sin(float(block) * 0.05f);
+            params.ribbonOn = block % 50 < 40;
+            params.volumeDb = block % 20 == 0 ? -70.0f : -3.0f;
+            // Blocks of every length, one much longer than the announced size.
+            const int length = block == 200 ? 8192 : 1 + (block * 37) % blockSize;
+            engine.render(buffer, 0, length, params);
+        }
+    }
+
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_GT(engine.activeVoiceCount(), 0);
+}
+
+TEST(EngineAllocation, TheCounterSeesAllocations)
+{
+    allocations = 0;
+    {
+        Counting scope;
+        auto p = std::make_unique<std::vector<float>>(100);
+        EXPECT_NE(p, nullptr);
+    }
+    EXPECT_GE(allocations.load(), 2);
+}
+
+} // namespace
+} // namespace tesk
