@@ -31,4 +31,15 @@ inline int16_t toStoredSample(Value scaled) noexcept
     return int16_t(std::round(std::clamp(scaled, -limit, limit)));
 }
 
+// The same for single precision, without a library call, so that loops over whole buffers
+// vectorise: the difference from the truncated value is exact in float for this range.
+inline int16_t toStoredSample(float scaled) noexcept
+{
+    const float clamped = std::clamp(scaled, -float(sampleFullScale), float(sampleFullScale));
+    int whole = int(clamped);
+    const float rest = clamped - float(whole);
+    whole += int(rest >= 0.5f) - int(rest <= -0.5f);
+    return int16_t(whole);
+}
+
 } // namespace tesk

@@ -26,29 +26,57 @@ std::shared_ptr<SampleBuffer> makeBuffer(int numSamples, int rootNote, float gai
     return buffer;
 }
 
-// Frames advanced together. Each lane carries its own oscillators and decays, so the inner loop
-// has no dependency between lanes and the compiler can keep it in vector registers.
-constexpr int lanes = 8;
+// Frames advanced together. Each lane carries its own oscillators and decays for every 64th
+// frame, so the loops below are plain array loops without dependencies between lanes, which the
+// compiler turns into vector code.
+constexpr int lanes = 64;
+
+// Per-lane state of one partial: the decays e^(-t / tau) and the two sines as unit phasors.
+struct PartialLanes
+{
+    alignas(16) double attack[lanes];
+    alignas(16) double shortDecay[lanes];
+    alignas(16) double longDecay[lanes];
+    alignas(16) double pCos[lanes];
+    alignas(16) double pSin[lanes];
+    alignas(16) double qCos[lanes];
+    alignas(16) double qSin[lanes];
+};
+
+// Writes frames [start, start + count) of one partial into the accumulators.
+void renderLanes(const PartialLanes& s, float halfAmplitude, int count, float* __restrict left,
+                 float* __restrict right)
+{
+    for (int lane = 0; lane < count; ++lane)
+    {
+        const auto envelope = float((1.0 - s.attack[lane])
+                                    * (NotePartial::shortShare * s.shortDecay[lane]
+                                       + NotePartial::longShare * s.longDecay[lane]));
+        const auto p = float(s.pSin[lane]);
+        const auto q = float(s.qSin[lane]);
+        left[lane] += halfAmplitude * (p + NotePartial::crossLevel * q) * envelope;
+        right[lane] += halfAmplitude * (q + NotePartial::crossLevel * p) * envelope;
+    }
+}
 
 // Adds one partial to the accumulators. Sines and decays run as recurrences in double precision
-// (complex rotation, repeated multiplication); over the longest note they stay within about 1e-11
+// (phasor rotation, repeated multiplication); over the longest note they stay within about 1e-12
 // of direct evaluation, far below one 16-bit step.
 void addPartial(const NotePartial& partial, int numFrames, float* left, float* right)
 {
-    alignas(32) double attack[lanes], shortDecay[lanes], longDecay[lanes];
-    alignas(32) double pCos[lanes], pSin[lanes], qCos[lanes], qSin[lanes];
+    PartialLanes s;
     for (int lane = 0; lane < lanes; ++lane)
     {
-        attack[lane] = std::pow(partial.attackRatio, lane);
-        shortDecay[lane] = std::pow(partial.shortRatio, lane);
-        longDecay[lane] = std::pow(partial.longRatio, lane);
-        pCos[lane] = std::cos(partial.omega * lane + partial.phase);
-        pSin[lane] = std::sin(partial.omega * lane + partial.phase);
-        qCos[lane] = std::cos(partial.detunedOmega * lane - partial.phase);
-        qSin[lane] = std::sin(partial.detunedOmega * lane - partial.phase);
+        s.attack[lane] = std::pow(partial.attackRatio, lane);
+        s.shortDecay[lane] = std::pow(partial.shortRatio, lane);
+        s.longDecay[lane] = std::pow(partial.longRatio, lane);
+        s.pCos[lane] = std::cos(partial.omega * lane + partial.phase);
+        s.pSin[lane] = std::sin(partial.omega * lane + partial.phase);
+        s.qCos[lane] = std::cos(partial.detunedOmega * lane - partial.phase);
+        s.qSin[lane] = std::sin(partial.detunedOmega * lane - partial.phase);
     }
 
-    const double attackStep = std::pow(partial.attackRatio, lanes);
+    double attackStep = std::pow(partial.attackRatio, lanes);
     const double shortStep = std::pow(partial.shortRatio, lanes);
     const double longStep = std::pow(partial.longRatio, lanes);
     const double pStepCos = std::cos(partial.omega * lanes), pStepSin = std::sin(partial.omega * lanes);
@@ -58,47 +86,28 @@ void addPartial(const NotePartial& partial, int numFrames, float* left, float* r
 
     for (int start = 0; start < numFrames; start += lanes)
     {
-        const int count = std::min(lanes, numFrames - start);
-        float* leftOut = left + start;
-        float* rightOut = right + start;
-        if (count == lanes)
-        {
-            for (int lane = 0; lane < lanes; ++lane)
-            {
-                const auto envelope = float((1.0 - attack[lane])
-                                            * (NotePartial::shortShare * shortDecay[lane]
-                                               + NotePartial::longShare * longDecay[lane]));
-                const auto p = float(pSin[lane]);
-                const auto q = float(qSin[lane]);
-                leftOut[lane] += halfAmplitude * (p + NotePartial::crossLevel * q) * envelope;
-                rightOut[lane] += halfAmplitude * (q + NotePartial::crossLevel * p) * envelope;
-            }
-        }
-        else
-        {
-            for (int lane = 0; lane < count; ++lane)
-            {
-                const auto envelope = float((1.0 - attack[lane])
-                                            * (NotePartial::shortShare * shortDecay[lane]
-                                               + NotePartial::longShare * longDecay[lane]));
-                const auto p = float(pSin[lane]);
-                const auto q = float(qSin[lane]);
-                leftOut[lane] += halfAmplitude * (p + NotePartial::crossLevel * q) * envelope;
-                rightOut[lane] += halfAmplitude * (q + NotePartial::crossLevel * p) * envelope;
-            }
-        }
+        renderLanes(s, halfAmplitude, std::min(lanes, numFrames - start), left + start, right + start);
 
         for (int lane = 0; lane < lanes; ++lane)
         {
-            attack[lane] *= attackStep;
-            shortDecay[lane] *= shortStep;
-            longDecay[lane] *= longStep;
-            const double pc = pCos[lane], ps = pSin[lane];
-            pCos[lane] = pc * pStepCos - ps * pStepSin;
-            pSin[lane] = pc * pStepSin + ps * pStepCos;
-            const double qc = qCos[lane], qs = qSin[lane];
-            qCos[lane] = qc * qStepCos - qs * qStepSin;
-            qSin[lane] = qc * qStepSin + qs * qStepCos;
+            s.attack[lane] *= attackStep;
+            s.shortDecay[lane] *= shortStep;
+            s.longDecay[lane] *= longStep;
+            const double pc = s.pCos[lane], ps = s.pSin[lane];
+            s.pCos[lane] = pc * pStepCos - ps * pStepSin;
+            s.pSin[lane] = pc * pStepSin + ps * pStepCos;
+            const double qc = s.qCos[lane], qs = s.qSin[lane];
+            s.qCos[lane] = qc * qStepCos - qs * qStepSin;
+            s.qSin[lane] = qc * qStepSin + qs * qStepCos;
+        }
+
+        // The attack's e^(-t / tau) would sink into denormals, which are very slow to multiply,
+        // long after 1 - e^(-t / tau) has become exactly 1. Lane 0 holds the largest value.
+        constexpr double attackGone = 1.0e-17; // below half an ulp of 1.0
+        if (attackStep != 0.0 && s.attack[0] < attackGone)
+        {
+            std::fill(std::begin(s.attack), std::end(s.attack), 0.0);
+            attackStep = 0.0;
         }
     }
 }
@@ -121,8 +130,9 @@ std::shared_ptr<SampleBuffer> makeSyntheticNote(int rootNote, int layer)
     }
 
     float peak = NoteRecipe::minimumPeak;
-    for (int i = 0; i < n; ++i)
-        peak = std::max({ peak, std::abs(left[size_t(i)]), std::abs(right[size_t(i)]) });
+    for (const auto* channel : { &left, &right })
+        for (const float value : *channel)
+            peak = std::max(peak, std::abs(value));
     const float scale = float(sampleFullScale) / peak;
 
     auto buffer = makeBuffer(n, rootNote, recipe.gain);

@@ -1,0 +1,84 @@
+// Building the whole sample library with no sample files anywhere: every engine constructed on a
+// machine without the samples (and every test that builds an engine) pays this.
+
+#include "engine/PianoEngine.h"
+#include "samples/SyntheticSounds.h"
+
+#include <benchmark/benchmark.h>
+
+#include <set>
+
+namespace
+{
+juce::File scratchFolder()
+{
+    return juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("tesk-bench-", "", false);
+}
+
+tesk::SampleLocations emptyLocations(const juce::File& root)
+{
+    return { root.getChildFile("system"), root.getChildFile("user"), root.getChildFile("bundle/Contents/Resources/Samples") };
+}
+
+double libraryBytes(const tesk::PianoEngine& engine)
+{
+    std::set<const tesk::SampleBuffer*> buffers;
+    for (const auto& slot : engine.keySlots)
+    {
+        buffers.insert(slot.softLayer.get());
+        buffers.insert(slot.hardLayer.get());
+    }
+    for (const auto& hammer : engine.hammerSamples)
+        buffers.insert(hammer.get());
+    buffers.insert(engine.pedalDownSample.get());
+    buffers.insert(engine.pedalUpSample.get());
+
+    double bytes = 0.0;
+    for (const auto* buffer : buffers)
+        bytes += double(sizeof(tesk::SampleBuffer))
+                 + double(buffer->left.capacity() + buffer->right.capacity()) * sizeof(int16_t);
+    return bytes;
+}
+
+void wholeLibraryWithoutFiles(benchmark::State& state)
+{
+    const auto root = scratchFolder();
+    const auto locations = emptyLocations(root);
+    double bytes = 0.0;
+    for (auto _ : state)
+    {
+        tesk::PianoEngine engine{ locations };
+        bytes = libraryBytes(engine);
+        benchmark::DoNotOptimize(engine.keySlots[60].softLayer->left.data());
+    }
+    root.deleteRecursively();
+    state.counters["library_MiB"] = bytes / (1024.0 * 1024.0);
+}
+BENCHMARK(wholeLibraryWithoutFiles)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// One note at a time: the longest note with the most partials, the middle, and the top.
+void syntheticNote(benchmark::State& state)
+{
+    const int note = int(state.range(0)), layer = int(state.range(1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tesk::makeSyntheticNote(note, layer));
+    const auto frames = tesk::makeSyntheticNote(note, layer)->numSamples;
+    state.counters["frames_per_s"] = benchmark::Counter(double(frames) * double(state.iterations()),
+                                                        benchmark::Counter::kIsRate);
+}
+BENCHMARK(syntheticNote)->Args({ 21, 2 })->Args({ 60, 1 })->Args({ 108, 2 })->Unit(benchmark::kMillisecond);
+
+void syntheticNoises(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        for (int hammer = 1; hammer <= 3; ++hammer)
+            benchmark::DoNotOptimize(tesk::makeSyntheticHammer(hammer));
+        benchmark::DoNotOptimize(tesk::makeSyntheticPedal(true));
+        benchmark::DoNotOptimize(tesk::makeSyntheticPedal(false));
+    }
+}
+BENCHMARK(syntheticNoises)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
