@@ -45,6 +45,12 @@ struct RenderCase
     bool floatSamples;
 };
 
+// Cases show by name in test output.
+void PrintTo(const RenderCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 const RenderCase renderCases[] = {
     {"Pcm24At44100", 44100.0, 256, 1.5, false},
     {"FloatAt96000OddBlocks", 96000.0, 1000, 0.25, true},
@@ -161,6 +167,12 @@ struct BlockPlanCase
     int blockSize;
     std::vector<render::BlockSpan> expected;
 };
+
+// Cases show by name in test output.
+void PrintTo(const BlockPlanCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
 
 const BlockPlanCase blockPlanCases[] = {
     {"PlainBlocksWithAShortLastOne", {}, 1100, 512, {{0, 512}, {512, 512}, {1024, 76}}},

@@ -36,6 +36,12 @@ struct ErrorCase
     const char* message;
 };
 
+// Cases show by name in test output.
+void PrintTo(const ErrorCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 juce::String bundle()
 {
     return pluginBundle().getFullPathName();

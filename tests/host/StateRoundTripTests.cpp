@@ -24,6 +24,12 @@ struct RoundTripCase
     std::map<juce::String, juce::String> expectedTexts;
 };
 
+// Cases show by name in test output.
+void PrintTo(const RoundTripCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
 std::map<juce::String, juce::String> ownParameterTexts(juce::AudioPluginInstance& instance)
 {
     std::map<juce::String, juce::String> texts;
@@ -124,8 +130,8 @@ TEST(StateFileThroughTheTool, SavedProgramAndLaterValueComeBackInAListing)
     columns.removeEmptyStrings();
     // #, ID, name, lowest, "..", highest, default, current
     ASSERT_GE(columns.size(), 8) << listed.output;
-    EXPECT_EQ(columns[6], "0.460");
-    EXPECT_EQ(columns[7], "0.200");
+    EXPECT_EQ(columns[6], juce::String("0.460"));
+    EXPECT_EQ(columns[7], juce::String("0.200"));
 }
 
 } // namespace
