@@ -1,0 +1,218 @@
+// CPU time of the sound engine per second of audio: a fixed number of sounding voices at two
+// block sizes, and a dense two-minute passage of chords, runs and pedalling.
+
+#include "engine/PianoEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using namespace tesk;
+
+constexpr double rate = 48000.0;
+
+// A decaying tone with a few partials, different for every root, long enough that held notes keep
+// sounding through a benchmark iteration.
+std::shared_ptr<SampleBuffer> makeNote(int root, int layer, double seconds)
+{
+    auto buffer = std::make_shared<SampleBuffer>();
+    buffer->numSamples = static_cast<int32_t>(rate * seconds);
+    buffer->rootNote = root;
+    const double f = 440.0 * std::pow(2.0, (root - 69) / 12.0);
+    buffer->left.resize(static_cast<size_t>(buffer->numSamples));
+    buffer->right.resize(buffer->left.size());
+    for (size_t i = 0; i < buffer->left.size(); ++i)
+    {
+        const double t = double(i) / rate;
+        double x = 0.0;
+        for (int partial = 1; partial <= 4 + layer; ++partial)
+            x += std::sin(2.0 * M_PI * f * partial * t) / partial;
+        x *= std::exp(-t / 4.0) * 12000.0;
+        buffer->left[i] = static_cast<int16_t>(x);
+        buffer->right[i] = static_cast<int16_t>(0.9 * x);
+    }
+    return buffer;
+}
+
+struct Library
+{
+    std::array<KeySlot, 128> keys;
+    std::vector<std::shared_ptr<SampleBuffer>> hammers;
+    std::shared_ptr<SampleBuffer> pedalDown, pedalUp;
+
+    Library()
+    {
+        std::vector<KeySlot> roots;
+        for (int root = 21; root <= 108; root += 3)
+            roots.push_back({ root, makeNote(root, 1, 4.0), makeNote(root, 2, 4.0) });
+        for (int key = 0; key < 128; ++key)
+        {
+            const KeySlot* best = &roots.front();
+            for (const auto& r : roots)
+                if (std::abs(key - r.rootNote) < std::abs(key - best->rootNote))
+                    best = &r;
+            keys[static_cast<size_t>(key)] = *best;
+        }
+        for (int j = 0; j < 3; ++j)
+            hammers.push_back(makeNote(90 + j, 1, 0.08));
+        pedalDown = makeNote(33, 1, 0.4);
+        pedalUp = makeNote(36, 1, 0.4);
+    }
+
+    static const Library& shared()
+    {
+        static const Library library;
+        return library;
+    }
+};
+
+std::unique_ptr<PianoEngine> makeEngine(int blockSize)
+{
+    auto engine = std::make_unique<PianoEngine>(
+        SampleLocations{ juce::File("/nonexistent/tesk-benchmark"), juce::File(), juce::File() });
+    const auto& library = Library::shared();
+    engine->keySlots = library.keys;
+    engine->hammerSamples = library.hammers;
+    engine->pedalDownSample = library.pedalDown;
+    engine->pedalUpSample = library.pedalUp;
+    engine->prepare(rate, blockSize);
+    return engine;
+}
+
+// Each iteration renders one second of audio with `voices` notes held (reverb on).
+void sustainedVoices(benchmark::State& state)
+{
+    const int voices = static_cast<int>(state.range(0));
+    const int blockSize = static_cast<int>(state.range(1));
+    auto engine = makeEngine(blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    const EngineParams params;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        engine->reset();
+        for (int v = 0; v < voices; ++v)
+            engine->noteOn(24 + v, 0.5f + 0.007f * float(v));
+        state.ResumeTiming();
+
+        for (int done = 0; done < static_cast<int>(rate); done += blockSize)
+            engine->render(buffer, 0, blockSize, params);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+
+    state.counters["sounding"] = engine->activeVoiceCount();
+    state.SetLabel("time per iteration = CPU per second of audio");
+}
+BENCHMARK(sustainedVoices)
+    ->ArgsProduct({ { 1, 16, 64 }, { 64, 512 } })
+    ->Unit(benchmark::kMillisecond)
+    ->ArgNames({ "voices", "block" });
+
+// A deterministic two-minute passage: left-hand chords every half beat with the pedal changed
+// every bar, right-hand runs of sixteenths, velocities from a small pseudo-random sequence.
+struct Event
+{
+    int sample;
+    enum Kind
+    {
+        On,
+        Off,
+        PedalDown,
+        PedalUp
+    } kind;
+    int note;
+    float velocity;
+};
+
+std::vector<Event> densePassage(int seconds)
+{
+    std::vector<Event> events;
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    const int beat = static_cast<int>(rate * 0.4); // 150 bpm
+    const int total = seconds * static_cast<int>(rate);
+    for (int t = 0, step = 0; t < total; t += beat / 4, ++step)
+    {
+        if (step % 16 == 0)
+        {
+            events.push_back({ t, Event::PedalUp, 0, 0.0f });
+            events.push_back({ t + 200, Event::PedalDown, 0, 0.0f });
+        }
+        if (step % 2 == 0)
+        {
+            const int root = 36 + (step / 8) % 12;
+            for (const int interval : { 0, 7, 12, 16 })
+            {
+                events.push_back({ t, Event::On, root + interval, 0.4f + 0.4f * next() });
+                events.push_back({ t + beat / 3, Event::Off, root + interval, 0.0f });
+            }
+        }
+        const int melody = 60 + (step * 5) % 29;
+        events.push_back({ t, Event::On, melody, 0.3f + 0.6f * next() });
+        events.push_back({ t + beat / 5, Event::Off, melody, 0.0f });
+    }
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.sample < b.sample; });
+    return events;
+}
+
+void densePassageTwoMinutes(benchmark::State& state)
+{
+    constexpr int seconds = 120;
+    const int blockSize = static_cast<int>(state.range(0));
+    const auto events = densePassage(seconds);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    const EngineParams params;
+    double voiceSum = 0.0;
+    long blocks = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto engine = makeEngine(blockSize);
+        state.ResumeTiming();
+
+        size_t e = 0;
+        for (int start = 0; start < seconds * static_cast<int>(rate); start += blockSize)
+        {
+            int rendered = 0;
+            for (; e < events.size() && events[e].sample < start + blockSize; ++e)
+            {
+                const auto& ev = events[e];
+                const int at = ev.sample - start;
+                if (at > rendered)
+                {
+                    engine->render(buffer, rendered, at - rendered, params);
+                    rendered = at;
+                }
+                switch (ev.kind)
+                {
+                case Event::On: engine->noteOn(ev.note, ev.velocity); break;
+                case Event::Off: engine->noteOff(ev.note); break;
+                case Event::PedalDown: engine->setSustain(true, 1.0f); break;
+                case Event::PedalUp: engine->setSustain(false, 0.0f); break;
+                }
+            }
+            if (rendered < blockSize)
+                engine->render(buffer, rendered, blockSize - rendered, params);
+            voiceSum += engine->activeVoiceCount();
+            ++blocks;
+        }
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+
+    state.counters["meanVoices"] = voiceSum / double(blocks);
+    state.counters["cpuPerAudioSecond_ms"] = benchmark::Counter(double(seconds), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.SetLabel("time per iteration covers 120 s of audio");
+}
+BENCHMARK(densePassageTwoMinutes)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+BENCHMARK_MAIN();
