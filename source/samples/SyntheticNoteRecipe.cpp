@@ -10,8 +10,6 @@ namespace tesk
 
 namespace
 {
-constexpr double synthRate = 48000.0;
-constexpr double twoPi = 6.283185307179586;
 constexpr int lowestRoot = 21;         // A0
 constexpr double keyRange = 87.0;      // A0 to C8
 constexpr double topPartialHz = 21600.0;
@@ -48,7 +46,7 @@ double partialLevelDb(const LayerVoicing& voicing, int h, double bassLift)
 
 double perFrameDecay(double tauSeconds)
 {
-    return std::exp(-1.0 / (synthRate * tauSeconds));
+    return std::exp(-1.0 / (syntheticSampleRate * tauSeconds));
 }
 } // namespace
 
@@ -63,7 +61,7 @@ NoteRecipe makeNoteRecipe(int rootNote, int layer)
     constexpr double longestSeconds = 3.2, shorteningSeconds = 1.2;
 
     NoteRecipe recipe;
-    recipe.numFrames = int((longestSeconds - shorteningSeconds * k) * synthRate);
+    recipe.numFrames = int((longestSeconds - shorteningSeconds * k) * syntheticSampleRate);
     recipe.knockLevel = float(voicing.knockLevel * (1.0 - 0.35 * k)); // the knock softens upwards
     recipe.gain = voicing.gain;
 
@@ -85,7 +83,7 @@ NoteRecipe makeNoteRecipe(int rootNote, int layer)
         const double attackTau = voicing.attackSeconds / (1.0 + 0.15 * e);
 
         NotePartial partial;
-        partial.omega = twoPi * frequency / synthRate;
+        partial.omega = twoPi * frequency / syntheticSampleRate;
         partial.detunedOmega = partial.omega * detuneRatio;
         partial.phase = phasePerPartial * h;
         partial.attackRatio = perFrameDecay(attackTau);

@@ -11,13 +11,11 @@ namespace tesk
 
 namespace
 {
-constexpr double synthRate = 48000.0;
-constexpr double twoPi = 6.283185307179586;
 
 std::shared_ptr<SampleBuffer> makeBuffer(int numSamples, int rootNote, float gain)
 {
     auto buffer = std::make_shared<SampleBuffer>();
-    buffer->sampleRate = synthRate;
+    buffer->sampleRate = syntheticSampleRate;
     buffer->numSamples = numSamples;
     buffer->rootNote = rootNote;
     buffer->gain = gain;
@@ -160,7 +158,7 @@ std::shared_ptr<SampleBuffer> makeSyntheticHammer(int hammerIndex)
     auto buffer = makeBuffer(length, noiseRootNote, gain);
     for (int i = 0; i < length; ++i)
     {
-        const double t = i / synthRate;
+        const double t = i / syntheticSampleRate;
         const double tone = std::sin(omega * t * std::exp(-pitchFall * t)) * std::exp(-t / decaySeconds)
                             * (1.0 - std::exp(-t / attackSeconds)) * toneLevel;
         double knockLeft = 0.0, knockRight = 0.0;
@@ -188,7 +186,7 @@ std::shared_ptr<SampleBuffer> makeSyntheticPedal(bool down)
     auto buffer = makeBuffer(length, noiseRootNote, gain);
     for (int i = 0; i < length; ++i)
     {
-        const double t = i / synthRate;
+        const double t = i / syntheticSampleRate;
         const double v = std::exp(-t / decaySeconds) * (1.0 - std::exp(-t / attackSeconds))
                          * std::sin(omega * t * std::exp(-pitchFall * t));
         buffer->left[size_t(i)] = toStoredSample(v * sampleFullScale);
