@@ -9,3 +9,14 @@ elseif(TESK_SANITIZER STREQUAL "thread")
 elseif(NOT TESK_SANITIZER STREQUAL "")
     message(FATAL_ERROR "TESK_SANITIZER must be empty, 'address' or 'thread', not '${TESK_SANITIZER}'")
 endif()
+
+# Fuzzing: clang only; every object gets coverage instrumentation for libFuzzer, plus ASan and UBSan.
+option(TESK_FUZZ "Build the libFuzzer targets (clang)" OFF)
+if(TESK_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "TESK_FUZZ needs clang: configure with CC=clang CXX=clang++")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()

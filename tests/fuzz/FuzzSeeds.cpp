@@ -1,0 +1,99 @@
+// Writes the seed corpora for the fuzz targets: real saved states, small WAV files of every layout
+// the reader meets, and byte strings that decode to ordinary playing. Usage: tesk-fuzz-seeds <folder>
+
+#include "core/TeskPianoProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+void writeSeed(const juce::File& folder, const juce::String& name, const void* data, size_t size)
+{
+    folder.createDirectory();
+    folder.getChildFile(name).replaceWithData(data, size);
+}
+
+void writeStateSeeds(const juce::File& folder)
+{
+    tesk::TeskPianoProcessor processor;
+    for (int preset = 0; preset < processor.getNumPrograms(); ++preset)
+    {
+        processor.applyPreset(preset);
+        juce::MemoryBlock state;
+        processor.getStateInformation(state);
+        writeSeed(folder, "preset-" + juce::String(preset), state.getData(), state.getSize());
+    }
+
+    const char* const documents[]{
+        R"(<TeskPianoParams presetIndex="25"><PARAM id="reverb" value="0.2"/></TeskPianoParams>)",
+        R"(<TeskPianoParams><PARAM id="vol" value="-70"/><PARAM id="tune" value="99"/></TeskPianoParams>)",
+        R"(<Other presetIndex="3"/>)",
+    };
+    int index = 0;
+    for (const auto* text : documents)
+    {
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary(*juce::parseXML(text), state);
+        writeSeed(folder, "document-" + juce::String(index++), state.getData(), state.getSize());
+    }
+}
+
+void writeWavSeeds(const juce::File& folder)
+{
+    folder.createDirectory();
+    juce::WavAudioFormat wav;
+    const std::tuple<int, int, int> layouts[]{{1, 16, 20}, {2, 16, 64}, {2, 24, 12}, {1, 32, 9}, {3, 16, 16}};
+    for (const auto& [channels, bits, frames] : layouts)
+    {
+        juce::AudioBuffer<float> sound(channels, frames);
+        for (int channel = 0; channel < channels; ++channel)
+            for (int i = 0; i < frames; ++i)
+                sound.setSample(channel, i, std::sin(0.3f * static_cast<float>(i + channel)));
+
+        const auto file = folder.getChildFile(juce::String::formatted("wav-%dch-%dbit-%d", channels, bits, frames));
+        file.deleteFile();
+        std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream>(file);
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            wav.createWriterFor(stream.get(), 44100.0, static_cast<unsigned int>(channels), bits, {}, 0));
+        if (writer == nullptr)
+            continue;
+        stream.release(); // the writer owns it now
+        writer->writeFromAudioSampleBuffer(sound, 0, frames);
+    }
+}
+
+void writeProcessSeeds(const juce::File& folder)
+{
+    // rate choice, parameter-change count, preset flag, block size and channels, then 5-byte events
+    // (position, status, two data bytes); the decoder reads from both ends, so these are rough.
+    const std::vector<std::vector<uint8_t>> seeds{
+        {1, 0, 0, 0x02, 0x00, 2, 0, 0x90, 60, 100, 50, 0, 0x80, 60, 0},
+        {1, 0, 0, 0x01, 0x00, 2, 0, 0xb0, 64, 127, 10, 0, 0x90, 48, 90, 20, 0, 0x90, 52, 70, 200, 0, 0xb0, 64, 0},
+        {0, 1, 0, 0x00, 0x40, 1, 0, 0xe0, 0, 0, 30, 0, 0xb0, 1, 127, 60, 0, 0xb0, 123, 0},
+    };
+    int index = 0;
+    for (const auto& seed : seeds)
+        writeSeed(folder, "play-" + juce::String(index++), seed.data(), seed.size());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: tesk-fuzz-seeds <folder>\n");
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto scratch = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tesk-fuzz-seed-data");
+    setenv("XDG_DATA_HOME", scratch.getChildFile("user").getFullPathName().toRawUTF8(), 1);
+    setenv("XDG_DATA_DIRS", scratch.getChildFile("system").getFullPathName().toRawUTF8(), 1);
+
+    const auto root = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
+    writeStateSeeds(root.getChildFile("state"));
+    writeWavSeeds(root.getChildFile("wav"));
+    writeProcessSeeds(root.getChildFile("process"));
+    scratch.deleteRecursively();
+    return 0;
+}

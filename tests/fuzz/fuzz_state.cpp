@@ -1,0 +1,61 @@
+// Restores arbitrary bytes as a saved state. Whatever the host hands over, a state that is not
+// ours changes nothing, and one that is ours leaves every parameter finite and inside its range.
+
+#include "fuzz/FuzzSupport.h"
+
+#include <cstring>
+
+namespace
+{
+struct Snapshot
+{
+    std::vector<float> values;
+    int presetIndex = 0;
+
+    bool operator==(const Snapshot& other) const
+    {
+        return presetIndex == other.presetIndex && values.size() == other.values.size()
+               && std::memcmp(values.data(), other.values.data(), values.size() * sizeof(float)) == 0;
+    }
+};
+
+Snapshot takeSnapshot(tesk::TeskPianoProcessor& processor)
+{
+    Snapshot snapshot;
+    for (const auto* id : tesk::ParamIds::all)
+        snapshot.values.push_back(processor.apvts.getRawParameterValue(id)->load());
+    snapshot.presetIndex = processor.getCurrentProgram();
+    return snapshot;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    auto& processor = tesk::fuzz::sharedProcessor();
+    const int length = static_cast<int>(std::min<size_t>(size, 1 << 20));
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(data, length);
+    const bool ours = xml != nullptr && xml->hasTagName("TeskPianoParams");
+
+    const auto before = takeSnapshot(processor);
+    processor.setStateInformation(data, length);
+    const auto after = takeSnapshot(processor);
+
+    if (!ours)
+        TESK_FUZZ_CHECK(after == before);
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const float value = parameter->getValue();
+        TESK_FUZZ_CHECK(std::isfinite(value) && value >= 0.0f && value <= 1.0f);
+    }
+    for (const float plain : after.values)
+        TESK_FUZZ_CHECK(std::isfinite(plain));
+
+    // What was restored saves and restores to the same values.
+    juce::MemoryBlock saved;
+    processor.getStateInformation(saved);
+    processor.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    TESK_FUZZ_CHECK(takeSnapshot(processor) == after);
+    return 0;
+}

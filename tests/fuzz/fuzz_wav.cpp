@@ -1,0 +1,33 @@
+// Reads arbitrary file contents as a WAV sample. A file the reader cannot use gives nothing; one it
+// can use gives a buffer that keeps every promise the engine relies on.
+
+#include "fuzz/FuzzSupport.h"
+#include "samples/WavSampleLoader.h"
+
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static juce::AudioFormatManager formats = [] {
+        juce::AudioFormatManager manager;
+        manager.registerBasicFormats();
+        return manager;
+    }();
+    static const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                                 .getChildFile("tesk-fuzz-" + juce::String(getpid()) + ".wav");
+
+    file.replaceWithData(data, size);
+    const auto sample = tesk::loadWavSample(formats, file, 60);
+    if (sample == nullptr)
+        return 0;
+
+    TESK_FUZZ_CHECK(sample->numSamples > 8);
+    TESK_FUZZ_CHECK(sample->left.size() == static_cast<size_t>(sample->numSamples));
+    TESK_FUZZ_CHECK(sample->right.size() == sample->left.size());
+    TESK_FUZZ_CHECK(std::isfinite(sample->gain) && sample->gain >= 0.0f);
+    TESK_FUZZ_CHECK(std::isfinite(sample->sampleRate) && sample->sampleRate > 0.0);
+    TESK_FUZZ_CHECK(sample->rootNote == 60);
+    for (size_t i = 0; i < sample->left.size(); ++i)
+        TESK_FUZZ_CHECK(sample->left[i] != -32768 && sample->right[i] != -32768);
+    return 0;
+}
