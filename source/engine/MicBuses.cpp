@@ -8,8 +8,6 @@ namespace tesk
 
 namespace
 {
-constexpr double twoPi = 6.28318530717958647692;
-
 constexpr double warmCutoffHz = 220.0;
 constexpr double presenceCutoffHz = 2400.0;
 constexpr float lowestRibbonHz = 650.0f;
@@ -77,7 +75,7 @@ void MicBuses::process(int numSamples, const float* voiceL, const float* voiceR,
                        float* presenceR) noexcept
 {
     const int length = ambienceLength();
-    const double lfoStep = twoPi * ambienceLfoHz / sampleRate;
+    const double lfoStep = juce::MathConstants<double>::twoPi * ambienceLfoHz / sampleRate;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -105,8 +103,8 @@ void MicBuses::process(int numSamples, const float* voiceL, const float* voiceR,
 
         // Ambience: two slowly swinging taps of a cross-fed delay, widened as mid and side.
         ambienceLfoPhase += lfoStep;
-        if (ambienceLfoPhase > twoPi)
-            ambienceLfoPhase -= twoPi;
+        if (ambienceLfoPhase > juce::MathConstants<double>::twoPi)
+            ambienceLfoPhase -= juce::MathConstants<double>::twoPi;
 
         const int pos = ambienceWritePos;
         ambienceDelayL[static_cast<size_t>(pos)] = vl + crossFeed * ribbonLowR + crossFeed * hiL;

@@ -11,7 +11,6 @@ namespace tesk
 namespace
 {
 constexpr float inaudibleGain = 0.0005f;
-constexpr int framesKeptAtEnd = 4;
 constexpr float noiseHeadroom = 0.45f;
 } // namespace
 

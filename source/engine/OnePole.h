@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace tesk
@@ -9,8 +11,7 @@ namespace tesk
 // its input each sample.
 inline float onePoleCoefficient(double cutoffHz, double sampleRate) noexcept
 {
-    constexpr double twoPi = 6.28318530717958647692;
-    return static_cast<float>(1.0 - std::exp(-twoPi * cutoffHz / sampleRate));
+    return static_cast<float>(1.0 - std::exp(-juce::MathConstants<double>::twoPi * cutoffHz / sampleRate));
 }
 
 // A one-pole coefficient that follows a smoothed cutoff: recomputed only when the cutoff moves,

@@ -20,29 +20,21 @@ constexpr float reverbReturn = 0.55f;
 constexpr float clipKnee = 0.7f;  // below this magnitude the signal passes untouched
 constexpr float clipRange = 0.26f; // the most the clipper adds above the knee
 
-// The room the reverb starts with before the first block sets its own.
-juce::Reverb::Parameters baseRoom()
+juce::Reverb::Parameters makeReverbParameters(float roomSize, float damping, float wet, float dry, float width)
 {
     juce::Reverb::Parameters p;
-    p.roomSize = 0.82f;
-    p.damping = 0.74f;
-    p.wetLevel = 1.0f;
-    p.dryLevel = 0.0f;
-    p.width = 0.96f;
+    p.roomSize = roomSize;
+    p.damping = damping;
+    p.wetLevel = wet;
+    p.dryLevel = dry;
+    p.width = width;
     p.freezeMode = 0.0f;
     return p;
 }
 } // namespace
 
-OutputStage::OutputStage()
+OutputStage::OutputStage() : reverbParams(makeReverbParameters(0.5f, 0.5f, 0.33f, 0.4f, 1.0f)) // JUCE's defaults
 {
-    reverbParams.roomSize = 0.5f;
-    reverbParams.damping = 0.5f;
-    reverbParams.wetLevel = 0.33f;
-    reverbParams.dryLevel = 0.4f;
-    reverbParams.width = 1.0f;
-    reverbParams.freezeMode = 0.0f;
-
     // Sized for the initial rate so that a block rendered before the first prepare still has
     // somewhere to go.
     sendDelayL.assign(static_cast<size_t>(preDelayLengthFor(sampleRate)), 0.0f);
@@ -97,7 +89,8 @@ void OutputStage::prepare(double newSampleRate, int maximumBlockSize)
     sendBuffer.setSize(2, std::max(minimumSendFrames, maximumBlockSize));
 
     roomReverb.setSampleRate(sampleRate);
-    reverbParams = baseRoom();
+    // The room the reverb starts with, fully wet, until the first block sets its own.
+    reverbParams = makeReverbParameters(0.82f, 0.74f, 1.0f, 0.0f, 0.96f);
     roomReverb.setParameters(reverbParams);
     reset();
 }

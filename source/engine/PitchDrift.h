@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace tesk
@@ -26,7 +28,7 @@ struct PitchDrift
                / centsPerSemitone;
     }
 
-    static constexpr double twoPi = 6.28318530717958647692;
+    static constexpr double twoPi = juce::MathConstants<double>::twoPi;
     static constexpr double slowHz = 0.95;
     static constexpr double fastHz = 4.2;
     static constexpr double slowWeight = 0.78;

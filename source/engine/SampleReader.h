@@ -5,6 +5,9 @@
 namespace tesk
 {
 
+// Players stop this many frames before the end of a sound, where the interpolator runs out of data.
+constexpr int framesKeptAtEnd = 4;
+
 // Four-point third-order Hermite (Catmull-Rom) interpolation between x0 and x1, f in 0..1.
 inline float hermite(float xm1, float x0, float x1, float x2, float f) noexcept
 {

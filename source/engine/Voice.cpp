@@ -1,6 +1,9 @@
 #include "engine/Voice.h"
 
+#include "engine/OnePole.h"
 #include "engine/SampleReader.h"
+
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +17,7 @@ constexpr int lowestKey = 21;     // A0
 constexpr double keyboardSpan = 87.0; // A0 to C8 in semitones
 constexpr float releaseFloor = 0.00015f;
 constexpr float decayFloor = 0.0001f;
-constexpr int framesKeptAtEnd = 4;  // the voice stops before the interpolator runs out of data
 constexpr float voiceHeadroom = 0.24f;
-
-constexpr double pi = 3.14159265358979323846;
 } // namespace
 
 float keyPosition(int note) noexcept
@@ -41,7 +41,7 @@ void setupVoice(Voice& voice, int note, float velocity, const KeySlot& key, cons
 
     // Equal-power cross-fade from all-soft to all-hard.
     const double blend = std::clamp((0.45 + 0.55 * d) * std::pow(v, 1.25), 0.0, 1.0);
-    const double angle = blend * pi / 2.0;
+    const double angle = blend * juce::MathConstants<double>::halfPi;
     voice.softWeight = static_cast<float>(std::cos(angle));
     voice.hardWeight = static_cast<float>(std::sin(angle));
 
@@ -75,7 +75,7 @@ void setupVoice(Voice& voice, int note, float velocity, const KeySlot& key, cons
     const double toneHz = (290.0 + 5200.0 * std::pow(v, 1.75) + 1800.0 * d - 750.0 * c + 950.0 * k)
                           * voicing.brightness;
     const double cutoff = toneHz < lowestCutoffHz ? lowestCutoffHz : std::min(toneHz, highestCutoffOfRate * r);
-    voice.filterCoeff = static_cast<float>(1.0 - std::exp(-2.0 * pi * cutoff / r));
+    voice.filterCoeff = onePoleCoefficient(cutoff, r);
     voice.lowL1 = voice.lowR1 = voice.lowL2 = voice.lowR2 = 0.0f;
 
     voice.baseRate = s / r * std::exp2((note - key.rootNote) / 12.0);
