@@ -208,7 +208,7 @@ void densePassageTwoMinutes(benchmark::State& state)
     }
 
     state.counters["meanVoices"] = voiceSum / double(blocks);
-    state.counters["cpuPerAudioSecond_ms"] = benchmark::Counter(double(seconds), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cpuPerAudioSecond"] = benchmark::Counter(double(seconds), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetLabel("time per iteration covers 120 s of audio");
 }
 BENCHMARK(densePassageTwoMinutes)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond)->Iterations(2);
