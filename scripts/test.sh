@@ -1,26 +1,43 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs the whole test suite: the plain build first,
-# then the same suites under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded suites
-# under ThreadSanitizer, and each fuzz target for a few seconds.
+# then the in-process suites under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded
+# suite under ThreadSanitizer, and each fuzz target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 
+passed=0
+failed=0
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
 run_ctest() {
     # A virtual display for anything that opens a window; everything else runs headless anyway.
-    xvfb-run -a ctest --test-dir "$1" --output-on-failure --timeout 900 -j "$(nproc)" "${@:2}"
+    local status=0
+    xvfb-run -a ctest --test-dir "$1" --output-on-failure --timeout 900 -j "$(nproc)" "${@:2}" | tee "$log" || status=$?
+    local summary
+    summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
+    if [ -n "$summary" ]; then
+        local total failures
+        failures=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$summary")
+        total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+        passed=$((passed + total - failures))
+        failed=$((failed + failures))
+    fi
+    return $status
 }
 
 echo "== Release build and tests"
 scripts/build.sh build
 run_ctest build
 
-# The sanitizer builds skip the plug-in formats, the tools and the benchmarks: they only need the
-# in-process test programs (the host-level tests load the Release bundle above).
+# The sanitizer builds skip the tools and the benchmarks: they need only the in-process test
+# programs (the host-level tests load the Release bundle above).
 sanitizer_options=(-DTESK_BUILD_TOOLS=OFF -DTESK_BUILD_BENCHMARKS=OFF)
-# Every test folder built by the shared tests/CMakeLists.txt (those with a CMakeLists.txt of their own
-# set themselves up and are left out here).
+
+# Every test folder set up by tests/CMakeLists.txt itself (folders with a CMakeLists.txt of their
+# own are left out).
 in_process_suites() {
     for folder in tests/*/; do
         folder="${folder%/}"
@@ -32,9 +49,28 @@ in_process_suites() {
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 TESK_TARGETS="$(in_process_suites)" scripts/build.sh build-asan -DTESK_SANITIZER=address "${sanitizer_options[@]}"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    run_ctest build-asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_ctest build-asan
 
 echo "== ThreadSanitizer"
 TESK_TARGETS="tesk-tests-concurrency" scripts/build.sh build-tsan -DTESK_SANITIZER=thread "${sanitizer_options[@]}"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest build-tsan -L concurrency
+
+echo "== Fuzzing"
+fuzz_targets=(state process wav)
+CC=clang CXX=clang++ TESK_TARGETS="tesk-fuzz-seeds ${fuzz_targets[*]/#/tesk-fuzz-}" \
+    scripts/build.sh build-fuzz -DTESK_FUZZ=ON "${sanitizer_options[@]}"
+build-fuzz/tests/fuzz/tesk-fuzz-seeds build-fuzz/corpus
+for target in "${fuzz_targets[@]}"; do
+    if build-fuzz/tests/fuzz/tesk-fuzz-"$target" -max_total_time="${TESK_FUZZ_SECONDS:-20}" -print_final_stats=1 \
+        -artifact_prefix=build-fuzz/ build-fuzz/corpus/"$target" 2>"$log"; then
+        passed=$((passed + 1))
+        grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/fuzz $target: /"
+    else
+        failed=$((failed + 1))
+        tail -n 40 "$log"
+        echo "fuzz $target: FAILED"
+    fi
+done
+
+echo "tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -25,10 +25,10 @@ constexpr float sustainPollDeadBand = 0.004f;
 constexpr float pitchWheelRangeSemitones = 2.0f;
 
 template <typename Engine>
-void TeskPianoProcessor::prepareToPlayWith(Engine& target, double sampleRate)
+void TeskPianoProcessor::prepareToPlayWith(Engine& target, double sampleRate, int maximumBlockSize)
 {
     setLatencySamples(0);
-    target.prepare(sampleRate);
+    target.prepare(sampleRate, maximumBlockSize);
 
     // A pedal held in the parameter must survive a re-preparation of the engine.
     const float sustain = rawValue(ParamIds::sustainIndex);

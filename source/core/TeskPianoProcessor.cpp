@@ -36,9 +36,9 @@ bool TeskPianoProcessor::isBusesLayoutSupported(const BusesLayout& layouts) cons
     return output == juce::AudioChannelSet::stereo() || output == juce::AudioChannelSet::mono();
 }
 
-void TeskPianoProcessor::prepareToPlay(double sampleRate, int)
+void TeskPianoProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
-    prepareToPlayWith(engine, sampleRate);
+    prepareToPlayWith(engine, sampleRate, samplesPerBlock);
 }
 
 void TeskPianoProcessor::releaseResources()

@@ -63,7 +63,7 @@ public:
     template <typename Engine>
     void processBlockWith(Engine& target, juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi);
     template <typename Engine>
-    void prepareToPlayWith(Engine& target, double sampleRate);
+    void prepareToPlayWith(Engine& target, double sampleRate, int maximumBlockSize);
 
     PianoEngine engine;
     juce::AudioProcessorValueTreeState apvts;

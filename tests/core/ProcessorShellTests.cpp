@@ -134,10 +134,11 @@ TEST(ProcessorShell, PrepareToPlayResendsTheHeldPedal)
         processor.apvts.getParameter("sustain")->setValueNotifyingHost(amount);
 
         RecordingEngine engine;
-        processor.prepareToPlayWith(engine, 44100.0);
+        processor.prepareToPlayWith(engine, 44100.0, 256);
         ASSERT_EQ(engine.calls.size(), 2u);
         EXPECT_EQ(engine.calls[0].what, "prepare");
         EXPECT_FLOAT_EQ(engine.calls[0].value, 44100.0f);
+        EXPECT_EQ(engine.calls[0].note, 256) << "the host's largest block";
         EXPECT_EQ(engine.calls[1].what, "sustain");
         EXPECT_EQ(engine.calls[1].down, down) << amount;
         EXPECT_FLOAT_EQ(engine.calls[1].value, amount);

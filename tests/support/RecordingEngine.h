@@ -38,7 +38,10 @@ struct RecordingEngine
         calls.push_back(call);
     }
 
-    void prepare(double sampleRate) { add("prepare", 0, static_cast<float>(sampleRate)); }
+    void prepare(double sampleRate, int maximumBlockSize)
+    {
+        add("prepare", maximumBlockSize, static_cast<float>(sampleRate));
+    }
     void noteOn(int note, float velocity) { add("noteOn", note, velocity); }
     void noteOff(int note) { add("noteOff", note); }
     void setSustain(bool down, float amount) { add("sustain", 0, amount, down); }
