@@ -1,6 +1,7 @@
 #include "core/TeskPianoProcessor.h"
 
 #include "core/ProcessBlock.h"
+#include "core/StateBlob.h"
 #include "editor/TeskPianoEditor.h"
 
 namespace tesk
@@ -129,7 +130,7 @@ void TeskPianoProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void TeskPianoProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    const auto xml = readStateXml(data, sizeInBytes);
     if (xml == nullptr || !xml->hasTagName(apvts.state.getType()))
         return;
 

@@ -40,4 +40,9 @@ struct EngineParams
     EngineVoicing voicing;
 };
 
+// A host can hand a parameter a value that is not a number, and one NaN would sound for ever in
+// the filters and the reverb. Such a value takes its "Original" setting instead; only the volume
+// keeps its NaN, which the engine already reads as silence.
+EngineParams withNumbersOnly(const EngineParams& params) noexcept;
+
 } // namespace tesk

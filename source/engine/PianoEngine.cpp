@@ -51,11 +51,12 @@ int PianoEngine::activeVoiceCount() const noexcept
 }
 
 void PianoEngine::render(juce::AudioBuffer<float>& buffer, int startSample, int numSamples,
-                         const EngineParams& params)
+                         const EngineParams& hostParams)
 {
     if (numSamples < 1)
         return;
 
+    const EngineParams params = withNumbersOnly(hostParams);
     voicing = params.voicing;
     smoothers.setTargets(params);
     output.updateRoom(params);

@@ -38,7 +38,7 @@ void PianoEngine::noteOn(int note, float velocity)
     if (!isMidiNote(note))
         return;
 
-    if (velocity <= silentVelocity)
+    if (!(velocity > silentVelocity)) // a velocity that is not a number is silence too
     {
         noteOff(note);
         return;

@@ -1,5 +1,7 @@
 #include "samples/WavSampleLoader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace tesk
@@ -11,6 +13,31 @@ namespace
 constexpr juce::int64 minimumUsableFrames = 9;
 // Keeps a silent file from dividing by zero.
 constexpr float minimumPeak = 1.0e-6f;
+
+// An uncompressed file cannot hold more frames than its bytes allow. A damaged header may claim
+// billions; reading that many would allocate for data that is not there, while a merely
+// truncated file still plays what it has.
+juce::int64 framesPresent(const juce::AudioFormatReader& reader, const juce::File& file)
+{
+    const auto format = reader.getFormatName();
+    if (format != "WAV file" && format != "AIFF file")
+        return reader.lengthInSamples;
+    // Every frame takes at least a byte, whatever the header says about its size.
+    const auto bytesPerFrame = juce::jmax<juce::int64>(1, juce::int64(reader.numChannels) * reader.bitsPerSample / 8);
+    return juce::jmin(reader.lengthInSamples, file.getSize() / bytesPerFrame);
+}
+
+// Vector min/max searches step over NaN, so every value is looked at.
+bool allFinite(const juce::AudioBuffer<float>& buffer)
+{
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        const float* values = buffer.getReadPointer(channel);
+        if (!std::all_of(values, values + buffer.getNumSamples(), [](float v) { return std::isfinite(v); }))
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 std::shared_ptr<SampleBuffer> loadWavSample(juce::AudioFormatManager& formats, const juce::File& file,
@@ -23,8 +50,12 @@ std::shared_ptr<SampleBuffer> loadWavSample(juce::AudioFormatManager& formats, c
     if (reader == nullptr)
         return {};
 
+    // A rate the engine cannot play back at is a damaged header.
+    if (!(std::isfinite(reader->sampleRate) && reader->sampleRate > 0.0))
+        return {};
+
     // The buffer's frame count is an int; a longer file could not be held anyway.
-    const auto frames = reader->lengthInSamples;
+    const auto frames = framesPresent(*reader, file);
     if (frames < minimumUsableFrames || frames > std::numeric_limits<int>::max())
         return {};
 
@@ -32,6 +63,11 @@ std::shared_ptr<SampleBuffer> loadWavSample(juce::AudioFormatManager& formats, c
     const int channels = int(juce::jmin(reader->numChannels, 2u));
     juce::AudioBuffer<float> decoded(channels, length);
     reader->read(&decoded, 0, length, 0, true, channels > 1);
+
+    // A floating-point file holding NaN or infinity is damaged: one such value would poison the
+    // filters and the reverb for as long as the instrument runs.
+    if (!allFinite(decoded))
+        return {};
 
     auto sample = std::make_shared<SampleBuffer>();
     sample->sampleRate = reader->sampleRate;

@@ -113,8 +113,23 @@ TEST(State, UnusableDataChangesNothing)
     juce::MemoryBlock noise(300);
     random.fillBitsRandomly(noise.getData(), noise.getSize());
 
-    const std::pair<const char*, juce::MemoryBlock> cases[]{
-        {"foreign root", foreignRoot}, {"empty", {}}, {"truncated", truncated}, {"random bytes", noise}};
+    // Our framing around a document that breaks off in a malformed UTF-8 sequence, as a damaged
+    // project file might.
+    const char brokenText[] = "<TeskPianoParams presetIndex=\"5\"><PARAM id=\"reverb\" value=\"0.3\"/\xc8\xc3P\x01>";
+    juce::MemoryOutputStream broken;
+    broken.writeInt(0x21324356);
+    broken.writeInt(static_cast<int>(sizeof(brokenText)));
+    broken.write(brokenText, sizeof(brokenText));
+
+    // A document whose element repeats an attribute: the tree and the parameter would disagree.
+    const auto repeated = wrapXml(R"(<TeskPianoParams><PARAM id="ambience" value="0" value="0.89"/></TeskPianoParams>)");
+
+    const std::pair<const char*, juce::MemoryBlock> cases[]{{"foreign root", foreignRoot},
+                                                            {"repeated attribute", repeated},
+                                                            {"empty", {}},
+                                                            {"truncated", truncated},
+                                                            {"random bytes", noise},
+                                                            {"broken UTF-8", broken.getMemoryBlock()}};
 
     for (const auto& [what, blob] : cases)
     {

@@ -21,10 +21,20 @@ juce::File scratchFolder()
 
 TeskPianoProcessor& sharedProcessor()
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // Both live until the process ends: JUCE's own statics are gone by the time function-local
+    // statics would be destroyed at exit.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
+    juce::ignoreUnused(juce);
     scratchFolder();
-    static TeskPianoProcessor processor;
-    return processor;
+    static auto* processor = new TeskPianoProcessor();
+    return *processor;
+}
+
+void printParameters(TeskPianoProcessor& processor)
+{
+    for (const auto* id : ParamIds::all)
+        std::fprintf(stderr, "%s=%g ", id, static_cast<double>(processor.apvts.getRawParameterValue(id)->load()));
+    std::fprintf(stderr, "program=%d\n", processor.getCurrentProgram());
 }
 
 } // namespace tesk::fuzz

@@ -73,6 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int i = 0; i < blockSize; ++i)
         {
             const float sample = buffer.getSample(channel, i);
+            if (!(std::isfinite(sample) && std::abs(sample) <= clipCeiling))
+            {
+                std::fprintf(stderr, "sample %d of channel %d is %g; ", i, channel, static_cast<double>(sample));
+                tesk::fuzz::printParameters(processor);
+            }
             TESK_FUZZ_CHECK(std::isfinite(sample) && std::abs(sample) <= clipCeiling);
         }
     return 0;

@@ -1,6 +1,7 @@
 // Restores arbitrary bytes as a saved state. Whatever the host hands over, a state that is not
 // ours changes nothing, and one that is ours leaves every parameter finite and inside its range.
 
+#include "core/StateBlob.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstring>
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto& processor = tesk::fuzz::sharedProcessor();
     const int length = static_cast<int>(std::min<size_t>(size, 1 << 20));
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(data, length);
+    const auto xml = tesk::readStateXml(data, length);
     const bool ours = xml != nullptr && xml->hasTagName("TeskPianoParams");
 
     const auto before = takeSnapshot(processor);
@@ -56,6 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     juce::MemoryBlock saved;
     processor.getStateInformation(saved);
     processor.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-    TESK_FUZZ_CHECK(takeSnapshot(processor) == after);
+    const auto again = takeSnapshot(processor);
+    if (!(again == after))
+        for (size_t i = 0; i < after.values.size(); ++i)
+            if (std::memcmp(&again.values[i], &after.values[i], sizeof(float)) != 0)
+                std::fprintf(stderr, "%s restored as %.9g, then as %.9g\n", tesk::ParamIds::all[i],
+                             static_cast<double>(after.values[i]), static_cast<double>(again.values[i]));
+    TESK_FUZZ_CHECK(again == after);
     return 0;
 }

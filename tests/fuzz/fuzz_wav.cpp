@@ -8,16 +8,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static juce::AudioFormatManager formats = [] {
-        juce::AudioFormatManager manager;
-        manager.registerBasicFormats();
+    static const auto formats = [] {
+        auto manager = std::make_unique<juce::AudioFormatManager>();
+        manager->registerBasicFormats();
         return manager;
     }();
     static const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory)
                                  .getChildFile("tesk-fuzz-" + juce::String(getpid()) + ".wav");
 
     file.replaceWithData(data, size);
-    const auto sample = tesk::loadWavSample(formats, file, 60);
+    const auto sample = tesk::loadWavSample(*formats, file, 60);
     if (sample == nullptr)
         return 0;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -177,6 +178,70 @@ TEST_F(LoaderTest, UnusableFilesGiveNothing)
         EXPECT_EQ(load(name), nullptr);
     }
     EXPECT_NE(load("real.wav"), nullptr);
+}
+
+// The bytes of a file, with a way to patch the little-endian fields of its chunks.
+struct WavBytes
+{
+    juce::MemoryBlock bytes;
+
+    explicit WavBytes(const juce::File& file) { file.loadFileAsData(bytes); }
+
+    size_t chunk(const char* id) const
+    {
+        const auto* data = static_cast<const char*>(bytes.getData());
+        for (size_t i = 12; i + 8 <= bytes.getSize(); ++i)
+            if (std::memcmp(data + i, id, 4) == 0)
+                return i;
+        ADD_FAILURE() << "no " << id << " chunk";
+        return 0;
+    }
+
+    void put32(size_t offset, uint32_t value) { bytes.copyFrom(&value, int(offset), 4); }
+    void save(const juce::File& file) const { file.replaceWithData(bytes.getData(), bytes.getSize()); }
+};
+
+TEST_F(LoaderTest, DamagedHeadersNeverClaimMoreThanTheFileHolds)
+{
+    writeWav(folder / "real.wav", { sine(100, 0.5f, 0.1f) }, 48000.0, 16);
+
+    // A data chunk that claims about a billion frames, and a file cut short by 40 frames.
+    WavBytes huge(folder / "real.wav");
+    huge.put32(huge.chunk("data") + 4, 0x7ffffff0u);
+    huge.save(folder / "huge-claim.wav");
+
+    WavBytes cut(folder / "real.wav");
+    cut.bytes.setSize(cut.bytes.getSize() - 80);
+    cut.save(folder / "cut-short.wav");
+
+    const auto claimed = load("huge-claim.wav");
+    ASSERT_NE(claimed, nullptr);
+    const auto bytesOnDisk = (folder / "huge-claim.wav").getSize();
+    EXPECT_LE(claimed->numSamples, bytesOnDisk / 2) << "16-bit mono frames beyond the file's bytes are not invented";
+    EXPECT_GE(claimed->numSamples, 100);
+
+    EXPECT_NE(load("cut-short.wav"), nullptr) << "a truncated file still plays what it has";
+}
+
+TEST_F(LoaderTest, NonNumbersAndUnplayableRatesMakeAFileUnusable)
+{
+    writeWav(folder / "float.wav", { sine(64, 0.5f, 0.1f) }, 48000.0, 32);
+
+    WavBytes withNaN(folder / "float.wav");
+    withNaN.put32(withNaN.chunk("data") + 8 + 4 * 10, 0x7fc00000u);
+    withNaN.save(folder / "nan.wav");
+
+    WavBytes withInfinity(folder / "float.wav");
+    withInfinity.put32(withInfinity.chunk("data") + 8 + 4 * 20, 0x7f800000u);
+    withInfinity.save(folder / "infinity.wav");
+
+    WavBytes noRate(folder / "float.wav");
+    noRate.put32(noRate.chunk("fmt ") + 12, 0u);
+    noRate.save(folder / "no-rate.wav");
+
+    EXPECT_NE(load("float.wav"), nullptr);
+    for (const char* name : { "nan.wav", "infinity.wav", "no-rate.wav" })
+        EXPECT_EQ(load(name), nullptr) << name;
 }
 
 } // namespace
