@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds Tesk Piano, installs the VST3 into the user's plug-in folder and renders the demo
-# performance through the installed build with tesk-render. The result is out/demo.wav.
+# performance through the built bundle with tesk-render, the way a host loads it. The result is
+# out/demo.wav.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
-scripts/build.sh build
-cmake --build build --target TeskPiano_VST3 TeskPiano_Standalone tesk-render tesk-demo-midi
+TESK_TARGETS="TeskPiano_VST3 TeskPiano_Standalone tesk-render tesk-demo-midi" scripts/build.sh build
 
 bundle_name="Tesk Piano.vst3"
 built_bundle="build/TeskPiano_artefacts/Release/VST3/$bundle_name"
