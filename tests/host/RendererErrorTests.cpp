@@ -115,7 +115,14 @@ TEST_P(RendererErrors, ExitNonZeroWithOneMessageAndNoOutput)
     const auto result = runRenderTool(errorCase.arguments(files));
 
     EXPECT_NE(result.exitCode, 0);
-    const auto lines = juce::StringArray::fromLines(result.output.trim());
+    auto lines = juce::StringArray::fromLines(result.output.trim());
+    // Debug builds of JUCE (the tool's and the loaded plug-in's) announce their version, and its
+    // hosting code asserts about the broken bundles these cases feed it; neither is the tool's.
+    for (int i = lines.size(); --i >= 0;)
+        if (lines[i] == "JUCE v" + juce::String(JUCE_MAJOR_VERSION) + "." + juce::String(JUCE_MINOR_VERSION) + "."
+                            + juce::String(JUCE_BUILDNUMBER)
+            || lines[i].startsWith("JUCE Assertion failure in juce_"))
+            lines.remove(i);
     ASSERT_EQ(lines.size(), 1) << result.output;
     EXPECT_TRUE(lines[0].startsWith("tesk-render: error: ")) << result.output;
     EXPECT_TRUE(lines[0].contains(errorCase.message)) << result.output;
