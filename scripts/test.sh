@@ -63,10 +63,11 @@ build-fuzz/tests/fuzz/tesk-fuzz-seeds build-fuzz/corpus
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tests/fuzz/ubsan-suppressions.txt"
 # JUCE's WAV reader sizes its cue-point table from the file and may ask for gigabytes it never
 # touches; the resident-memory limit (2 GB) still holds, only single untouched requests may exceed it.
-malloc_limit=(-malloc_limit_mb=8192)
+# An input that takes longer than 20 s counts as a hang.
+limits=(-malloc_limit_mb=8192 -timeout=20)
 for target in "${fuzz_targets[@]}"; do
     if build-fuzz/tests/fuzz/tesk-fuzz-"$target" -max_total_time="${TESK_FUZZ_SECONDS:-20}" -print_final_stats=1 \
-        "${malloc_limit[@]}" -artifact_prefix=build-fuzz/ build-fuzz/corpus/"$target" 2>"$log"; then
+        "${limits[@]}" -artifact_prefix=build-fuzz/ build-fuzz/corpus/"$target" 2>"$log"; then
         passed=$((passed + 1))
         grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/fuzz $target: /"
     else

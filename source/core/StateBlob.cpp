@@ -1,5 +1,8 @@
 #include "core/StateBlob.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tesk
 {
 
@@ -8,6 +11,58 @@ namespace
 // The framing of copyXmlToBinary: a magic number, the text's length, then the text itself.
 constexpr juce::uint32 xmlBlobMagic = 0x21324356;
 constexpr int headerBytes = 8;
+// The markup a saved state can hold: an optional XML declaration, then elements with quoted
+// attributes and text. JUCE's parser can loop for ever on ill-formed markup (a '<' inside a tag,
+// a stray processing instruction), so anything else is refused before it gets there; the states
+// this plug-in writes never contain comments, CDATA, DTDs or processing instructions.
+bool isPlainMarkup(const char* text, int length)
+{
+    const auto* end = text + length;
+    const auto startsWith = [&](const char* at, const char* prefix) {
+        const auto prefixLength = static_cast<long>(std::strlen(prefix));
+        return end - at >= prefixLength && std::memcmp(at, prefix, static_cast<size_t>(prefixLength)) == 0;
+    };
+
+    const auto* at = text;
+    while (at < end && juce::CharacterFunctions::isWhitespace(*at))
+        ++at;
+    if (startsWith(at, "<?xml"))
+    {
+        const auto* close = std::search(at, end, "?>", "?>" + 2);
+        if (close == end)
+            return false;
+        at = close + 2;
+    }
+
+    bool inTag = false;
+    char quote = 0;
+    for (; at < end && *at != 0; ++at)
+    {
+        const char c = *at;
+        if (quote != 0)
+        {
+            if (c == quote)
+                quote = 0;
+        }
+        else if (inTag)
+        {
+            if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '<')
+                return false;
+            else if (c == '>')
+                inTag = false;
+        }
+        else if (c == '<')
+        {
+            if (at + 1 == end || at[1] == '!' || at[1] == '?')
+                return false;
+            inTag = true;
+        }
+    }
+    return !inTag && quote == 0;
+}
+
 // XML forbids an attribute appearing twice in one element, but JUCE's parser keeps both: the
 // parameter tree would then take one value and the parameter the other, and a save would not
 // give back what is playing. Such a document is treated as damaged.
@@ -35,7 +90,7 @@ std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes
         juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
     const int textLength = static_cast<int>(juce::jmin<juce::int64>(sizeInBytes - headerBytes, declaredLength));
     const auto* text = static_cast<const char*>(data) + headerBytes;
-    if (textLength <= 0 || !juce::CharPointer_UTF8::isValidString(text, textLength))
+    if (textLength <= 0 || !juce::CharPointer_UTF8::isValidString(text, textLength) || !isPlainMarkup(text, textLength))
         return {};
 
     auto xml = juce::AudioProcessor::getXmlFromBinary(data, sizeInBytes);

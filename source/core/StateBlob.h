@@ -6,9 +6,9 @@ namespace tesk
 {
 
 // Unwraps a saved state written by copyXmlToBinary. Gives nothing for anything that is not a
-// readable, well-formed document: text that is not valid UTF-8 (JUCE's XML parser reads past the
-// end of a broken multi-byte sequence, so it never gets such text) or an element that repeats an
-// attribute.
+// readable, well-formed document of plain elements. JUCE's XML parser reads past the end of a
+// broken UTF-8 sequence and can loop for ever on some ill-formed markup, so such text never
+// reaches it; an element that repeats an attribute is refused as well.
 std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes);
 
 } // namespace tesk
