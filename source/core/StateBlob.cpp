@@ -28,7 +28,8 @@ bool isPlainMarkup(const char* text, int length)
         ++at;
     if (startsWith(at, "<?xml"))
     {
-        const auto* close = std::search(at, end, "?>", "?>" + 2);
+        static constexpr char declarationEnd[] = "?>";
+        const auto* close = std::search(at, end, declarationEnd, declarationEnd + 2);
         if (close == end)
             return false;
         at = close + 2;
