@@ -16,9 +16,9 @@ if(TESK_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         message(FATAL_ERROR "TESK_FUZZ needs clang: configure with CC=clang CXX=clang++")
     endif()
-    # Enum loads stay recoverable so that tests/fuzz/ubsan-suppressions.txt can exempt one place in
-    # JUCE; every other undefined behaviour stops the run.
+    # Enum loads and integer overflow stay recoverable so that tests/fuzz/ubsan-suppressions.txt can
+    # exempt two places in JUCE; halt_on_error still stops the run on every other report.
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                        -fsanitize-recover=enum -fno-omit-frame-pointer)
+                        -fsanitize-recover=enum,signed-integer-overflow -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
