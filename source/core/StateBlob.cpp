@@ -11,24 +11,51 @@ namespace
 // The framing of copyXmlToBinary: a magic number, the text's length, then the text itself.
 constexpr juce::uint32 xmlBlobMagic = 0x21324356;
 constexpr int headerBytes = 8;
+// A character reference as JUCE writes them: one of the five named entities, or a decimal or
+// hexadecimal character code, ended by ';'.
+bool isCharacterReference(const char* ampersand, const char* end)
+{
+    const auto* at = ampersand + 1;
+    for (const char* name : {"amp;", "quot;", "apos;", "lt;", "gt;"})
+    {
+        const auto length = static_cast<long>(std::strlen(name));
+        if (end - at >= length && juce::String(at, static_cast<size_t>(length)).equalsIgnoreCase(name))
+            return true;
+    }
+
+    if (at == end || *at++ != '#')
+        return false;
+    const bool hexadecimal = at != end && (*at == 'x' || *at == 'X');
+    if (hexadecimal)
+        ++at;
+    const int longest = hexadecimal ? 8 : 12;
+    int digits = 0;
+    while (at != end && digits <= longest
+           && (hexadecimal ? juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(*at)) >= 0
+                           : juce::CharacterFunctions::isDigit(*at)))
+    {
+        ++at;
+        ++digits;
+    }
+    return digits > 0 && digits <= longest && at != end && *at == ';';
+}
+
 // The markup a saved state can hold: an optional XML declaration, then elements with quoted
-// attributes and text. JUCE's parser can loop for ever on ill-formed markup (a '<' inside a tag,
-// a stray processing instruction), so anything else is refused before it gets there; the states
-// this plug-in writes never contain comments, CDATA, DTDs or processing instructions.
+// attributes, text and character references. JUCE's parser can loop for ever on ill-formed
+// markup (a '<' inside a tag, a stray processing instruction, an '&' that starts no reference),
+// so anything else is refused before it gets there; the states this plug-in writes never contain
+// comments, CDATA, DTDs, processing instructions or other entities.
 bool isPlainMarkup(const char* text, int length)
 {
     const auto* end = text + length;
-    const auto startsWith = [&](const char* at, const char* prefix) {
-        const auto prefixLength = static_cast<long>(std::strlen(prefix));
-        return end - at >= prefixLength && std::memcmp(at, prefix, static_cast<size_t>(prefixLength)) == 0;
-    };
 
     const auto* at = text;
     while (at < end && juce::CharacterFunctions::isWhitespace(*at))
         ++at;
-    if (startsWith(at, "<?xml"))
+    static constexpr char declarationStart[] = "<?xml";
+    static constexpr char declarationEnd[] = "?>";
+    if (end - at >= 5 && std::memcmp(at, declarationStart, 5) == 0)
     {
-        static constexpr char declarationEnd[] = "?>";
         const auto* close = std::search(at, end, declarationEnd, declarationEnd + 2);
         if (close == end)
             return false;
@@ -40,6 +67,9 @@ bool isPlainMarkup(const char* text, int length)
     for (; at < end && *at != 0; ++at)
     {
         const char c = *at;
+        if (c == '&' && ((inTag && quote == 0) || !isCharacterReference(at, end)))
+            return false;
+
         if (quote != 0)
         {
             if (c == quote)

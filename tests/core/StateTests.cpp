@@ -124,14 +124,21 @@ TEST(State, UnusableDataChangesNothing)
     // A document whose element repeats an attribute: the tree and the parameter would disagree.
     const auto repeated = wrapXml(R"(<TeskPianoParams><PARAM id="ambience" value="0" value="0.89"/></TeskPianoParams>)");
 
-    // A damaged state whose markup (a '<' inside a tag, a stray declaration) sends JUCE's XML parser
-    // into an endless loop.
-    juce::MemoryBlock looping;
-    juce::File(TESK_TEST_FIXTURES).getChildFile("state-with-looping-markup.bin").loadFileAsData(looping);
+    // Damaged states whose markup (a '<' inside a tag, a stray declaration, '&' that starts no
+    // reference) sends JUCE's XML parser into an endless loop.
+    const auto fixture = [](const char* name) {
+        juce::MemoryBlock block;
+        juce::File(TESK_TEST_FIXTURES).getChildFile(name).loadFileAsData(block);
+        return block;
+    };
+    const auto looping = fixture("state-with-looping-markup.bin");
+    const auto ampersands = fixture("state-with-stray-ampersands.bin");
     ASSERT_GT(looping.getSize(), 100u);
+    ASSERT_GT(ampersands.getSize(), 100u);
 
     const std::pair<const char*, juce::MemoryBlock> cases[]{{"foreign root", foreignRoot},
                                                             {"looping markup", looping},
+                                                            {"stray ampersands", ampersands},
                                                             {"repeated attribute", repeated},
                                                             {"empty", {}},
                                                             {"truncated", truncated},

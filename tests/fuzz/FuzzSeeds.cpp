@@ -2,6 +2,7 @@
 // the reader meets, and byte strings that decode to ordinary playing. Usage: tesk-fuzz-seeds <folder>
 
 #include "core/TeskPianoProcessor.h"
+#include "support/ScratchDataFolders.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -86,9 +87,7 @@ int main(int argc, char** argv)
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    const auto scratch = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tesk-fuzz-seed-data");
-    setenv("XDG_DATA_HOME", scratch.getChildFile("user").getFullPathName().toRawUTF8(), 1);
-    setenv("XDG_DATA_DIRS", scratch.getChildFile("system").getFullPathName().toRawUTF8(), 1);
+    const auto scratch = tesk::test::useScratchDataFolders("tesk-fuzz-seeds-");
 
     const auto root = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
     writeStateSeeds(root.getChildFile("state"));

@@ -1,23 +1,9 @@
 #include "fuzz/FuzzSupport.h"
+#include "support/ScratchDataFolders.h"
 
 namespace tesk::fuzz
 {
 
-namespace
-{
-juce::File scratchFolder()
-{
-    static const auto folder = [] {
-        auto root = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("tesk-fuzz-data");
-        root.getChildFile("user").createDirectory();
-        root.getChildFile("system").createDirectory();
-        setenv("XDG_DATA_HOME", root.getChildFile("user").getFullPathName().toRawUTF8(), 1);
-        setenv("XDG_DATA_DIRS", root.getChildFile("system").getFullPathName().toRawUTF8(), 1);
-        return root;
-    }();
-    return folder;
-}
-} // namespace
 
 TeskPianoProcessor& sharedProcessor()
 {
@@ -25,7 +11,8 @@ TeskPianoProcessor& sharedProcessor()
     // statics would be destroyed at exit.
     static auto* juce = new juce::ScopedJuceInitialiser_GUI();
     juce::ignoreUnused(juce);
-    scratchFolder();
+    static const auto scratch = test::useScratchDataFolders("tesk-fuzz-");
+    juce::ignoreUnused(scratch);
     static auto* processor = new TeskPianoProcessor();
     return *processor;
 }

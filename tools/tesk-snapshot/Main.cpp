@@ -5,6 +5,7 @@
 #include "editor/TeskPianoEditor.h"
 #include "engine/PianoEngine.h"
 #include "SyntheticMouse.h"
+#include "support/ScratchDataFolders.h"
 
 #include <juce_events/juce_events.h>
 
@@ -14,21 +15,6 @@
 
 namespace
 {
-// The processor prepares a data folder on construction; a scratch folder keeps the user's own
-// data untouched by this tool.
-juce::File useScratchDataFolders()
-{
-    const auto root = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                          .getNonexistentChildFile("tesk-snapshot-", "", false);
-    const auto user = root.getChildFile("user-data");
-    const auto system = root.getChildFile("system-data");
-    user.createDirectory();
-    system.createDirectory();
-    setenv("XDG_DATA_HOME", user.getFullPathName().toRawUTF8(), 1);
-    setenv("XDG_DATA_DIRS", system.getFullPathName().toRawUTF8(), 1);
-    return root;
-}
-
 bool writeSnapshots(juce::Component& editor, const juce::File& folder, const juce::String& state)
 {
     for (const int scale : {1, 2})
@@ -95,7 +81,7 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    const auto scratch = useScratchDataFolders();
+    const auto scratch = tesk::test::useScratchDataFolders("tesk-snapshot-");
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
     folder.createDirectory();
     bool ok = true;
