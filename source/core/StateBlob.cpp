@@ -40,59 +40,171 @@ bool isCharacterReference(const char* ampersand, const char* end)
     return digits > 0 && digits <= longest && at != end && *at == ';';
 }
 
-// The markup a saved state can hold: an optional XML declaration, then elements with quoted
-// attributes, text and character references. JUCE's parser can loop for ever on ill-formed
-// markup (a '<' inside a tag, a stray processing instruction, an '&' that starts no reference),
-// so anything else is refused before it gets there; the states this plug-in writes never contain
+// Checks that a document is well-formed XML of the plain kind a saved state holds: an optional
+// declaration, then one element tree of named elements with quoted attributes, text and character
+// references, every element closed by its own name. JUCE's parser can loop for ever on ill-formed
+// markup, so only documents that pass reach it; the states this plug-in writes never contain
 // comments, CDATA, DTDs, processing instructions or other entities.
-bool isPlainMarkup(const char* text, int length)
+class PlainMarkupCheck
 {
-    const auto* end = text + length;
+public:
+    PlainMarkupCheck(const char* text, int length) : at(text), end(text + length) {}
 
-    const auto* at = text;
-    while (at < end && juce::CharacterFunctions::isWhitespace(*at))
+    bool isWellFormed()
+    {
+        skipSpace();
+        static constexpr char declarationStart[] = "<?xml";
+        static constexpr char declarationEnd[] = "?>";
+        if (end - at >= 5 && std::memcmp(at, declarationStart, 5) == 0)
+        {
+            const auto* close = std::search(at, end, declarationEnd, declarationEnd + 2);
+            if (close == end)
+                return false;
+            at = close + 2;
+            skipSpace();
+        }
+
+        if (!element(0))
+            return false;
+        skipSpace();
+        return at == end || *at == 0;
+    }
+
+private:
+    static constexpr int deepestNesting = 32;
+
+    const char* at;
+    const char* end;
+
+    bool more() const { return at < end && *at != 0; }
+    void skipSpace()
+    {
+        while (more() && juce::CharacterFunctions::isWhitespace(*at))
+            ++at;
+    }
+
+    static bool isNameStart(char c) { return juce::CharacterFunctions::isLetter(c) || c == '_' || c == ':'; }
+    static bool isNameChar(char c) { return isNameStart(c) || juce::CharacterFunctions::isDigit(c) || c == '-' || c == '.'; }
+
+    // Reads a name; nameStart and nameLength then say where it stands.
+    bool name()
+    {
+        nameStart = at;
+        if (!more() || !isNameStart(*at))
+            return false;
+        while (more() && isNameChar(*at))
+            ++at;
+        nameLength = static_cast<int>(at - nameStart);
+        return true;
+    }
+
+    bool reference()
+    {
+        if (!isCharacterReference(at, end))
+            return false;
+        at = static_cast<const char*>(std::memchr(at, ';', static_cast<size_t>(end - at))) + 1;
+        return true;
+    }
+
+    bool attributeValue()
+    {
+        if (!more() || (*at != '"' && *at != '\''))
+            return false;
+        const char quote = *at++;
+        while (more() && *at != quote)
+        {
+            if (*at == '<')
+                return false;
+            if (*at == '&')
+            {
+                if (!reference())
+                    return false;
+                continue;
+            }
+            ++at;
+        }
+        if (!more())
+            return false;
         ++at;
-    static constexpr char declarationStart[] = "<?xml";
-    static constexpr char declarationEnd[] = "?>";
-    if (end - at >= 5 && std::memcmp(at, declarationStart, 5) == 0)
-    {
-        const auto* close = std::search(at, end, declarationEnd, declarationEnd + 2);
-        if (close == end)
-            return false;
-        at = close + 2;
+        return true;
     }
 
-    bool inTag = false;
-    char quote = 0;
-    for (; at < end && *at != 0; ++at)
+    bool element(int depth)
     {
-        const char c = *at;
-        if (c == '&' && ((inTag && quote == 0) || !isCharacterReference(at, end)))
+        if (depth > deepestNesting || !more() || *at != '<')
             return false;
+        ++at;
 
-        if (quote != 0)
+        if (!name())
+            return false;
+        const auto* openName = nameStart;
+        const int openLength = nameLength;
+
+        for (;;)
         {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (inTag)
-        {
-            if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '<')
+            const bool spaced = more() && juce::CharacterFunctions::isWhitespace(*at);
+            skipSpace();
+            if (!more())
                 return false;
-            else if (c == '>')
-                inTag = false;
-        }
-        else if (c == '<')
-        {
-            if (at + 1 == end || at[1] == '!' || at[1] == '?')
+            if (*at == '/')
+            {
+                ++at;
+                if (!more() || *at != '>')
+                    return false;
+                ++at;
+                return true;
+            }
+            if (*at == '>')
+            {
+                ++at;
+                break;
+            }
+            if (!spaced || !name())
                 return false;
-            inTag = true;
+            skipSpace();
+            if (!more() || *at != '=')
+                return false;
+            ++at;
+            skipSpace();
+            if (!attributeValue())
+                return false;
+        }
+
+        for (;;)
+        {
+            if (!more())
+                return false;
+            if (*at == '&')
+            {
+                if (!reference())
+                    return false;
+            }
+            else if (*at != '<')
+            {
+                ++at;
+            }
+            else if (end - at >= 2 && at[1] == '/')
+            {
+                at += 2;
+                if (!name() || nameLength != openLength
+                    || std::memcmp(nameStart, openName, static_cast<size_t>(openLength)) != 0)
+                    return false;
+                skipSpace();
+                if (!more() || *at != '>')
+                    return false;
+                ++at;
+                return true;
+            }
+            else if (!element(depth + 1))
+            {
+                return false;
+            }
         }
     }
-    return !inTag && quote == 0;
-}
+
+    const char* nameStart = nullptr;
+    int nameLength = 0;
+};
 
 // XML forbids an attribute appearing twice in one element, but JUCE's parser keeps both: the
 // parameter tree would then take one value and the parameter the other, and a save would not
@@ -121,7 +233,8 @@ std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes
         juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
     const int textLength = static_cast<int>(juce::jmin<juce::int64>(sizeInBytes - headerBytes, declaredLength));
     const auto* text = static_cast<const char*>(data) + headerBytes;
-    if (textLength <= 0 || !juce::CharPointer_UTF8::isValidString(text, textLength) || !isPlainMarkup(text, textLength))
+    if (textLength <= 0 || !juce::CharPointer_UTF8::isValidString(text, textLength)
+        || !PlainMarkupCheck(text, textLength).isWellFormed())
         return {};
 
     auto xml = juce::AudioProcessor::getXmlFromBinary(data, sizeInBytes);

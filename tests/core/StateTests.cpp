@@ -125,7 +125,7 @@ TEST(State, UnusableDataChangesNothing)
     const auto repeated = wrapXml(R"(<TeskPianoParams><PARAM id="ambience" value="0" value="0.89"/></TeskPianoParams>)");
 
     // Damaged states whose markup (a '<' inside a tag, a stray declaration, '&' that starts no
-    // reference) sends JUCE's XML parser into an endless loop.
+    // reference, unbalanced quotes) sends JUCE's XML parser into an endless loop.
     const auto fixture = [](const char* name) {
         juce::MemoryBlock block;
         juce::File(TESK_TEST_FIXTURES).getChildFile(name).loadFileAsData(block);
@@ -133,12 +133,15 @@ TEST(State, UnusableDataChangesNothing)
     };
     const auto looping = fixture("state-with-looping-markup.bin");
     const auto ampersands = fixture("state-with-stray-ampersands.bin");
+    const auto quotes = fixture("state-with-unbalanced-quotes.bin");
     ASSERT_GT(looping.getSize(), 100u);
     ASSERT_GT(ampersands.getSize(), 100u);
+    ASSERT_GT(quotes.getSize(), 100u);
 
     const std::pair<const char*, juce::MemoryBlock> cases[]{{"foreign root", foreignRoot},
                                                             {"looping markup", looping},
                                                             {"stray ampersands", ampersands},
+                                                            {"unbalanced quotes", quotes},
                                                             {"repeated attribute", repeated},
                                                             {"empty", {}},
                                                             {"truncated", truncated},
