@@ -11,6 +11,8 @@ namespace
 {
 // Shorter files are taken for damaged: nothing playable is that short.
 constexpr juce::int64 minimumUsableFrames = 9;
+// More than any recording layout uses; only the first two channels are read anyway.
+constexpr unsigned int mostChannels = 64;
 // Keeps a silent file from dividing by zero.
 constexpr float minimumPeak = 1.0e-6f;
 
@@ -50,8 +52,10 @@ std::shared_ptr<SampleBuffer> loadWavSample(juce::AudioFormatManager& formats, c
     if (reader == nullptr)
         return {};
 
-    // A rate the engine cannot play back at is a damaged header.
-    if (!(std::isfinite(reader->sampleRate) && reader->sampleRate > 0.0))
+    // A header with no channels or implausibly many (JUCE's reader crashes on tens of thousands),
+    // or a rate the engine cannot play back at, is damaged.
+    if (reader->numChannels == 0 || reader->numChannels > mostChannels
+        || !(std::isfinite(reader->sampleRate) && reader->sampleRate > 0.0))
         return {};
 
     // The buffer's frame count is an int; a longer file could not be held anyway.

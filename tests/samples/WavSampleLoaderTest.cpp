@@ -223,7 +223,7 @@ TEST_F(LoaderTest, DamagedHeadersNeverClaimMoreThanTheFileHolds)
     EXPECT_NE(load("cut-short.wav"), nullptr) << "a truncated file still plays what it has";
 }
 
-TEST_F(LoaderTest, NonNumbersAndUnplayableRatesMakeAFileUnusable)
+TEST_F(LoaderTest, NonNumbersImpossibleChannelCountsAndUnplayableRatesMakeAFileUnusable)
 {
     writeWav(folder / "float.wav", { sine(64, 0.5f, 0.1f) }, 48000.0, 32);
 
@@ -239,8 +239,18 @@ TEST_F(LoaderTest, NonNumbersAndUnplayableRatesMakeAFileUnusable)
     noRate.put32(noRate.chunk("fmt ") + 12, 0u);
     noRate.save(folder / "no-rate.wav");
 
+    WavBytes noChannels(folder / "float.wav");
+    noChannels.bytes[noChannels.chunk("fmt ") + 10] = 0;
+    noChannels.bytes[noChannels.chunk("fmt ") + 11] = 0;
+    noChannels.save(folder / "no-channels.wav");
+
+    WavBytes manyChannels(folder / "float.wav");
+    manyChannels.bytes[manyChannels.chunk("fmt ") + 10] = char(0x44);
+    manyChannels.bytes[manyChannels.chunk("fmt ") + 11] = char(0xac);
+    manyChannels.save(folder / "44100-channels.wav");
+
     EXPECT_NE(load("float.wav"), nullptr);
-    for (const char* name : { "nan.wav", "infinity.wav", "no-rate.wav" })
+    for (const char* name : { "nan.wav", "infinity.wav", "no-rate.wav", "no-channels.wav", "44100-channels.wav" })
         EXPECT_EQ(load(name), nullptr) << name;
 }
 
