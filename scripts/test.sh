@@ -61,14 +61,10 @@ CC=clang CXX=clang++ TESK_TARGETS="tesk-fuzz-seeds ${fuzz_targets[*]/#/tesk-fuzz
     scripts/build.sh build-fuzz -DTESK_FUZZ=ON "${sanitizer_options[@]}"
 build-fuzz/tests/fuzz/tesk-fuzz-seeds build-fuzz/corpus
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tests/fuzz/ubsan-suppressions.txt"
-# JUCE's WAV reader sizes its cue-point table from the file: a few bytes can make it ask for
-# gigabytes it never touches, and walk millions of cue points. The resident-memory limit (2 GB)
-# still holds; only single untouched requests may exceed it, and such a file may take it a minute.
-# Beyond that, an input that takes longer than 20 s counts as a hang.
-declare -A hang_seconds=([state]=20 [process]=20 [wav]=120)
+# An input that takes longer than 20 s counts as a hang; one that needs more than 2 GB as a leak.
 for target in "${fuzz_targets[@]}"; do
     if build-fuzz/tests/fuzz/tesk-fuzz-"$target" -max_total_time="${TESK_FUZZ_SECONDS:-20}" -print_final_stats=1 \
-        -malloc_limit_mb=8192 -timeout="${hang_seconds[$target]}" \
+        -timeout=20 \
         -artifact_prefix=build-fuzz/ build-fuzz/corpus/"$target" 2>"$log"; then
         passed=$((passed + 1))
         grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/fuzz $target: /"

@@ -1,5 +1,7 @@
 #include "samples/WavSampleLoader.h"
 
+#include "samples/AudioChunksOnly.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,6 +31,26 @@ juce::int64 framesPresent(const juce::AudioFormatReader& reader, const juce::Fil
     return juce::jmin(reader.lengthInSamples, file.getSize() / bytesPerFrame);
 }
 
+// The reader is the one registered for the file name's extension. WAV and AIFF files reach theirs
+// holding nothing but their format and audio chunks; any other kind is opened as it is.
+std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager& formats, const juce::File& file)
+{
+    using Container = AudioChunksOnly::Container;
+    auto* format = formats.findFormatForFileExtension(file.getFileExtension());
+    if (format == nullptr)
+        return {};
+
+    auto screened = readAudioChunksOnly(file);
+    const bool readsThisContainer = (screened.container == Container::wav && dynamic_cast<juce::WavAudioFormat*>(format))
+                                    || (screened.container == Container::aiff && dynamic_cast<juce::AiffAudioFormat*>(format));
+    if (!readsThisContainer)
+        return std::unique_ptr<juce::AudioFormatReader>(formats.createReaderFor(file));
+    if (screened.file.isEmpty())
+        return {};
+    return std::unique_ptr<juce::AudioFormatReader>(
+        format->createReaderFor(new juce::MemoryInputStream(std::move(screened.file)), true));
+}
+
 // Vector min/max searches step over NaN, so every value is looked at.
 bool allFinite(const juce::AudioBuffer<float>& buffer)
 {
@@ -48,7 +70,7 @@ std::shared_ptr<SampleBuffer> loadWavSample(juce::AudioFormatManager& formats, c
     if (!file.existsAsFile())
         return {};
 
-    const std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+    const auto reader = openReader(formats, file);
     if (reader == nullptr)
         return {};
 

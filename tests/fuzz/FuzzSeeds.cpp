@@ -39,28 +39,48 @@ void writeStateSeeds(const juce::File& folder)
     }
 }
 
-void writeWavSeeds(const juce::File& folder)
+// Sound files of every common layout, in both containers the reader screens, some carrying the
+// loops, cue points and broadcast text that sample editors write.
+void writeSoundFileSeeds(const juce::File& folder)
 {
     folder.createDirectory();
     juce::WavAudioFormat wav;
-    const std::tuple<int, int, int> layouts[]{{1, 16, 20}, {2, 16, 64}, {2, 24, 12}, {1, 32, 9}, {3, 16, 16}};
-    for (const auto& [channels, bits, frames] : layouts)
-    {
-        juce::AudioBuffer<float> sound(channels, frames);
-        for (int channel = 0; channel < channels; ++channel)
-            for (int i = 0; i < frames; ++i)
-                sound.setSample(channel, i, std::sin(0.3f * static_cast<float>(i + channel)));
+    juce::AiffAudioFormat aiff;
+    juce::StringPairArray metadata;
+    metadata.set("NumSampleLoops", "1");
+    metadata.set("Loop0Start", "2");
+    metadata.set("Loop0End", "8");
+    metadata.set("NumCuePoints", "1");
+    metadata.set("Cue0Identifier", "1");
+    metadata.set("Cue0Offset", "3");
+    metadata.set(juce::WavAudioFormat::bwavDescription, "a low hammer");
 
-        const auto file = folder.getChildFile(juce::String::formatted("wav-%dch-%dbit-%d", channels, bits, frames));
-        file.deleteFile();
-        std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream>(file);
-        std::unique_ptr<juce::AudioFormatWriter> writer(
-            wav.createWriterFor(stream.get(), 44100.0, static_cast<unsigned int>(channels), bits, {}, 0));
-        if (writer == nullptr)
-            continue;
-        stream.release(); // the writer owns it now
-        writer->writeFromAudioSampleBuffer(sound, 0, frames);
-    }
+    const std::tuple<int, int, int> layouts[]{{1, 16, 20}, {2, 16, 64}, {2, 24, 12}, {1, 32, 9}, {3, 16, 16}};
+    for (auto* format : { static_cast<juce::AudioFormat*>(&wav), static_cast<juce::AudioFormat*>(&aiff) })
+        for (const bool withMetadata : { false, true })
+            for (const auto& [channels, bits, frames] : layouts)
+            {
+                juce::AudioBuffer<float> sound(channels, frames);
+                for (int channel = 0; channel < channels; ++channel)
+                    for (int i = 0; i < frames; ++i)
+                        sound.setSample(channel, i, std::sin(0.3f * static_cast<float>(i + channel)));
+
+                const auto name = juce::String::formatted("%dch-%dbit-%d", channels, bits, frames)
+                                  + (withMetadata ? "-metadata" : "") + format->getFileExtensions()[0];
+                const auto file = folder.getChildFile(name);
+                file.deleteFile();
+                std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream>(file);
+                std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(
+                    stream.get(), 44100.0, static_cast<unsigned int>(channels), bits,
+                    withMetadata ? metadata : juce::StringPairArray(), 0));
+                if (writer == nullptr)
+                {
+                    file.deleteFile(); // a layout this container cannot hold
+                    continue;
+                }
+                stream.release(); // the writer owns it now
+                writer->writeFromAudioSampleBuffer(sound, 0, frames);
+            }
 }
 
 void writeProcessSeeds(const juce::File& folder)
@@ -91,7 +111,7 @@ int main(int argc, char** argv)
 
     const auto root = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
     writeStateSeeds(root.getChildFile("state"));
-    writeWavSeeds(root.getChildFile("wav"));
+    writeSoundFileSeeds(root.getChildFile("wav"));
     writeProcessSeeds(root.getChildFile("process"));
     scratch.deleteRecursively();
     return 0;

@@ -1,10 +1,12 @@
-// Reads arbitrary file contents as a WAV sample. A file the reader cannot use gives nothing; one it
-// can use gives a buffer that keeps every promise the engine relies on.
+// Reads arbitrary file contents as a sample, named like an AIFF file when it starts like one and
+// like a WAV file otherwise. A file the reader cannot use gives nothing; one it can use gives a
+// buffer that keeps every promise the engine relies on, and no file makes loading take much
+// memory or time, whatever its metadata claims.
 
 #include "fuzz/FuzzSupport.h"
 #include "samples/WavSampleLoader.h"
 
-#include <algorithm>
+#include <cstring>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -14,19 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager->registerBasicFormats();
         return manager;
     }();
-    static const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                                 .getChildFile("tesk-fuzz-" + juce::String(getpid()) + ".wav");
+    static const auto folder = juce::File::getSpecialLocation(juce::File::tempDirectory);
+    static const auto wavFile = folder.getChildFile("tesk-fuzz-" + juce::String(getpid()) + ".wav");
+    static const auto aiffFile = wavFile.withFileExtension("aiff");
 
-    // Two faults of JUCE's WAV metadata parsing are known and left alone here, since inputs that
-    // carry those chunks would only rediscover them: it takes a cue chunk's size on trust (a few
-    // bytes make it allocate and walk hundreds of megabytes of cue points), and it hands iXML and
-    // axml chunks to its XML parser, which reads past the end of broken UTF-8.
-    const auto contains = [data, size](const char* chunkId) {
-        return std::search(data, data + size, chunkId, chunkId + 4) != data + size;
-    };
-    if (contains("cue ") || contains("iXML") || contains("axml"))
-        return 0;
-
+    const bool looksLikeAiff = size >= 4 && std::memcmp(data, "FORM", 4) == 0;
+    const auto& file = looksLikeAiff ? aiffFile : wavFile;
     file.replaceWithData(data, size);
     const auto sample = tesk::loadWavSample(*formats, file, 60);
     if (sample == nullptr)
