@@ -4,6 +4,7 @@
 #include "core/TeskPianoProcessor.h"
 #include "editor/ComputerKeyboardMap.h"
 #include "editor/EditorFonts.h"
+#include "editor/EditorLayout.h"
 #include "editor/Palette.h"
 
 namespace tesk
@@ -17,10 +18,7 @@ const Rectangle<float> emblemBox{22.0f, 12.0f, 24.0f, 30.0f};
 constexpr float emblemOpacity = 0.95f;
 const Rectangle<int> titleBox{54, 9, 170, 20};
 const Rectangle<int> makerBox{55, 28, 170, 14};
-
-const Rectangle<int> presetBarBounds{345, 11, 210, 32};
 constexpr int presetListGap = 4; // between the bar and the list below it
-const Rectangle<int> keyboardBounds{12, 565, 876, 62};
 } // namespace
 
 TeskPianoEditor::TeskPianoEditor(TeskPianoProcessor& p)
@@ -62,33 +60,34 @@ void TeskPianoEditor::releaseEverythingHeld()
 void TeskPianoEditor::addWidgets()
 {
     addAndMakeVisible(presetBar);
-    presetBar.setBounds(presetBarBounds);
+    presetBar.setBounds(EditorLayout::presetBar);
     presetBar.setPresetName(currentPresetName());
     presetBar.onClick = [this] { openPresetDropdown(); };
 
     namespace Id = ParamIds;
-    attach(tuneKnob, Id::tune, {604, 13, 88, 28}, headerAttachments[0]);
-    attach(panKnob, Id::pan, {694, 13, 88, 28}, headerAttachments[1]);
-    attach(volumeSlider, Id::vol, {786, 13, 100, 28}, headerAttachments[2]);
+    using namespace EditorLayout;
+    attach(tuneKnob, Id::tune, headerControls[0], headerAttachments[0]);
+    attach(panKnob, Id::pan, headerControls[1], headerAttachments[1]);
+    attach(volumeSlider, Id::vol, headerControls[2], headerAttachments[2]);
 
-    attach(dynamicsDial, Id::dynamics, {135, 142, 140, 162}, macroAttachments[0]);
-    attach(characterDial, Id::character, {330, 92, 240, 248}, macroAttachments[1]);
-    attach(expressionDial, Id::expression, {625, 142, 140, 162}, macroAttachments[2]);
+    attach(dynamicsDial, Id::dynamics, macroDials[0], macroAttachments[0]);
+    attach(characterDial, Id::character, macroDials[1], macroAttachments[1]);
+    attach(expressionDial, Id::expression, macroDials[2], macroAttachments[2]);
 
-    attach(ribbonFader, Id::ribbon, {68, 420, 68, 94}, micFaderAttachments[0]);
-    attach(closeFader, Id::close, {166, 420, 68, 94}, micFaderAttachments[1]);
-    attach(ambienceFader, Id::ambience, {264, 420, 68, 94}, micFaderAttachments[2]);
-    attach(ribbonSwitch, Id::ribbonOn, {88, 518, 28, 15}, micSwitchAttachments[0]);
-    attach(closeSwitch, Id::closeOn, {186, 518, 28, 15}, micSwitchAttachments[1]);
-    attach(ambienceSwitch, Id::ambienceOn, {284, 518, 28, 15}, micSwitchAttachments[2]);
+    attach(ribbonFader, Id::ribbon, micFaders[0], micFaderAttachments[0]);
+    attach(closeFader, Id::close, micFaders[1], micFaderAttachments[1]);
+    attach(ambienceFader, Id::ambience, micFaders[2], micFaderAttachments[2]);
+    attach(ribbonSwitch, Id::ribbonOn, micSwitches[0], micSwitchAttachments[0]);
+    attach(closeSwitch, Id::closeOn, micSwitches[1], micSwitchAttachments[1]);
+    attach(ambienceSwitch, Id::ambienceOn, micSwitches[2], micSwitchAttachments[2]);
 
-    attach(reverbKnob, Id::reverb, {414, 426, 88, 102}, lowerAttachments[0]);
-    attach(tightnessKnob, Id::tightness, {526, 426, 88, 102}, lowerAttachments[1]);
-    attach(hammersKnob, Id::hammers, {638, 426, 88, 102}, lowerAttachments[2]);
-    attach(pedalKnob, Id::pedal, {750, 426, 88, 102}, lowerAttachments[3]);
+    attach(reverbKnob, Id::reverb, lowerKnobs[0], lowerAttachments[0]);
+    attach(tightnessKnob, Id::tightness, lowerKnobs[1], lowerAttachments[1]);
+    attach(hammersKnob, Id::hammers, lowerKnobs[2], lowerAttachments[2]);
+    attach(pedalKnob, Id::pedal, lowerKnobs[3], lowerAttachments[3]);
 
     addAndMakeVisible(keyboard);
-    keyboard.setBounds(keyboardBounds);
+    keyboard.setBounds(EditorLayout::keyboard);
     keyboard.onNoteOn = [this](int note, float velocity) { processorRef.pushNoteOn(note, velocity); };
     keyboard.onNoteOff = [this](int note) { processorRef.pushNoteOff(note); };
 }
@@ -210,7 +209,8 @@ bool TeskPianoEditor::keyStateChanged(bool)
 
 Rectangle<int> TeskPianoEditor::presetListArea(int numPresets)
 {
-    return {presetBarBounds.getX(), presetBarBounds.getBottom() + presetListGap, presetBarBounds.getWidth(),
+    const auto& bar = EditorLayout::presetBar;
+    return {bar.getX(), bar.getBottom() + presetListGap, bar.getWidth(),
             PresetDropdownOverlay::listHeightFor(numPresets)};
 }
 

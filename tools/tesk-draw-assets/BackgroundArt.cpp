@@ -1,5 +1,7 @@
 #include "BackgroundArt.h"
 
+#include "editor/EditorLayout.h"
+
 namespace tesk::art
 {
 namespace
@@ -8,28 +10,37 @@ using juce::Colour;
 using juce::Point;
 using juce::Rectangle;
 
-// Where the editor puts its controls (editor units); every recess below sits under one of them.
+// Panel features of their own, in editor units: the header's lower edge and the grooves that
+// divide the face into bands.
 constexpr float headerHeight = 53.0f;
 constexpr float upperGrooveY = 390.0f;
 constexpr float lowerGrooveY = 557.0f;
-constexpr float keyStripTop = 565.0f;
-constexpr float keyStripBottom = 627.0f;
 constexpr float sideInset = 10.0f;
 
-const Point<float> leftDialWell{205.0f, 218.0f};
-const Point<float> centreDialWell{450.0f, 214.0f};
-const Point<float> rightDialWell{695.0f, 218.0f};
+// Every recess below sits under a control of the editor's layout, placed by the way each control
+// draws itself inside its box: a dial's face, a fader's travel, a knob's arc.
+Rectangle<float> boxOf(const EditorLayout::Box& box) { return box.toFloat(); }
+
+Point<float> atCentreX(const EditorLayout::Box& box, float yInBox)
+{
+    return {boxOf(box).getCentreX(), boxOf(box).getY() + yInBox};
+}
+
+// The wells sit a few units below the dials' centres, so the shadow under each rim falls inside.
+const Point<float> leftDialWell = atCentreX(EditorLayout::macroDials[0], 76.0f);
+const Point<float> centreDialWell = atCentreX(EditorLayout::macroDials[1], 122.0f);
+const Point<float> rightDialWell = atCentreX(EditorLayout::macroDials[2], 76.0f);
 constexpr float wingWellRadius = 60.0f;
 constexpr float centreWellRadius = 85.0f;
 
-constexpr float faderSlotXs[] = {102.0f, 200.0f, 298.0f};
-constexpr float faderSlotTop = 428.0f;
-constexpr float faderSlotBottom = 496.0f;
-constexpr float switchCentreY = 525.5f;
+// A fader's thumb travels between these heights of its box.
+constexpr float faderTravelTop = 8.0f;
+constexpr float faderTravelBottom = 76.0f;
 
-constexpr float knobWellXs[] = {458.0f, 570.0f, 682.0f, 794.0f};
-constexpr float knobWellY = 466.0f;
+constexpr float knobArcCentreY = 40.0f;
 constexpr float knobWellRadius = 25.0f;
+
+const Rectangle<float> keyStrip = boxOf(EditorLayout::keyboard);
 
 // Light falls from above: recesses are shaded along their top inner edge and catch a thin
 // highlight along their bottom lip.
@@ -120,7 +131,10 @@ void drawHeader(juce::Graphics& g)
     g.fillRect(Rectangle<float>(0.0f, headerHeight, faceWidth, 0.5f));
 
     // Shallow trays under the preset bar and under the tune, pan and volume controls.
-    const Rectangle<float> trays[] = {{343.0f, 9.0f, 214.0f, 36.0f}, {598.0f, 11.0f, 292.0f, 32.0f}};
+    const auto& controls = EditorLayout::headerControls;
+    const auto headerControls = boxOf(controls.front()).getUnion(boxOf(controls.back()));
+    const Rectangle<float> trays[] = {boxOf(EditorLayout::presetBar).expanded(2.0f),
+                                      headerControls.expanded(4.0f, 2.0f).withLeft(headerControls.getX() - 6.0f)};
     for (const auto& tray : trays)
         drawRecess(g, tray, {8.0f, Colour(0x50000000), Colour(0xa0000000), 4, 1});
 }
@@ -193,24 +207,25 @@ void drawSlot(juce::Graphics& g, Rectangle<float> area, float corner)
 
 void drawLowerPanel(juce::Graphics& g)
 {
-    for (const float x : faderSlotXs)
+    for (size_t i = 0; i < EditorLayout::micFaders.size(); ++i)
     {
         // A shallow plate under each fader with the slot cut into it and a socket for its switch.
-        drawRecess(g, {x - 30.0f, faderSlotTop - 10.0f, 60.0f, 128.0f},
-                   {9.0f, Colour(0x22000000), Colour(0x70000000), 5, 2});
+        const auto fader = boxOf(EditorLayout::micFaders[i]);
+        const float x = fader.getCentreX();
+        const float slotTop = fader.getY() + faderTravelTop;
+        drawRecess(g, {x - 30.0f, slotTop - 10.0f, 60.0f, 128.0f}, {9.0f, Colour(0x22000000), Colour(0x70000000), 5, 2});
 
-        drawSlot(g, Rectangle<float>(x - 4.0f, faderSlotTop, 8.0f, faderSlotBottom - faderSlotTop), 4.0f);
-        drawSlot(g, Rectangle<float>(30.0f, 17.0f).withCentre({x, switchCentreY}), 8.5f);
+        drawSlot(g, Rectangle<float>(x - 4.0f, slotTop, 8.0f, faderTravelBottom - faderTravelTop), 4.0f);
+        drawSlot(g, Rectangle<float>(30.0f, 17.0f).withCentre(boxOf(EditorLayout::micSwitches[i]).getCentre()), 8.5f);
     }
 
-    for (const float x : knobWellXs)
-        drawRoundWell(g, {x, knobWellY}, knobWellRadius, 3.0f);
+    for (const auto& knob : EditorLayout::lowerKnobs)
+        drawRoundWell(g, atCentreX(knob, knobArcCentreY), knobWellRadius, 3.0f);
 }
 
 void drawKeyStrip(juce::Graphics& g)
 {
-    const auto strip = Rectangle<float>(6.0f, keyStripTop - 4.0f, faceWidth - 12.0f,
-                                        keyStripBottom - keyStripTop + 8.0f);
+    const auto strip = Rectangle<float>(6.0f, keyStrip.getY() - 4.0f, faceWidth - 12.0f, keyStrip.getHeight() + 8.0f);
     drawRecess(g, strip, {6.0f, Colour(0xff09090b), Colour(0xf0000000), 6, 3, 1.2f});
 }
 
