@@ -18,19 +18,7 @@ juce::File pluginBundle()
     return juce::File(TESK_TEST_PLUGIN_BUNDLE);
 }
 
-ScratchFolder::ScratchFolder()
-    : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                 .getNonexistentChildFile("tesk-host-scratch-", "", false))
-{
-    folder.createDirectory();
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    folder.deleteRecursively();
-}
-
-juce::StringArray ScratchFolder::contents() const
+juce::StringArray namesIn(const juce::File& folder)
 {
     juce::StringArray names;
     // Hidden files count too: that is where an abandoned temporary output would hide.

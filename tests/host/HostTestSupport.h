@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginLoader.h"
+#include "support/ScopedTempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -11,22 +12,8 @@ namespace tesk::hosttest
 
 juce::File pluginBundle();
 
-// A fresh folder in the temporary directory, removed with the object.
-class ScratchFolder
-{
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    juce::File file(const juce::String& name) const { return folder.getChildFile(name); }
-    // Every name in the folder, hidden ones included.
-    juce::StringArray contents() const;
-
-private:
-    juce::File folder;
-};
+// Every name in a folder, hidden ones included, sorted.
+juce::StringArray namesIn(const juce::File& folder);
 
 // The bundle loaded through JUCE's VST3 hosting and prepared for processing.
 render::LoadedPlugin loadPreparedPlugin(double sampleRate = 48000.0, int blockSize = 512);

@@ -64,9 +64,9 @@ class RenderedFile : public testing::TestWithParam<RenderCase>
 TEST_P(RenderedFile, LastsUntilTheLastEventPlusTheTailAtTheChosenRate)
 {
     const auto& renderCase = GetParam();
-    ScratchFolder scratch;
-    const auto midi = scratch.file("in.mid");
-    const auto wav = scratch.file("out.wav");
+    test::ScopedTempFolder scratch;
+    const auto midi = scratch / "in.mid";
+    const auto wav = scratch / "out.wav";
     writeMidiFile(midi, shortPerformance());
 
     juce::StringArray arguments{"render", pluginBundle().getFullPathName(), midi.getFullPathName(),
@@ -78,7 +78,7 @@ TEST_P(RenderedFile, LastsUntilTheLastEventPlusTheTailAtTheChosenRate)
 
     const auto result = runRenderTool(arguments);
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(scratch.contents(), juce::StringArray({"in.mid", "out.wav"}));
+    EXPECT_EQ(namesIn(scratch.get()), juce::StringArray({"in.mid", "out.wav"}));
 
     const auto contents = readWavFile(wav);
     EXPECT_EQ(contents.sampleRate, renderCase.sampleRate);
@@ -108,9 +108,9 @@ TEST(RenderedSound, IsSilentBeforeTheFirstNoteAndAudibleFromIt)
     constexpr float audibleRms = 1.0e-3f;  // -60 dBFS
     constexpr double onsetWindowSeconds = 0.005;
 
-    ScratchFolder scratch;
-    const auto midi = scratch.file("in.mid");
-    const auto wav = scratch.file("out.wav");
+    test::ScopedTempFolder scratch;
+    const auto midi = scratch / "in.mid";
+    const auto wav = scratch / "out.wav";
     writeMidiFile(midi, shortPerformance());
     const auto result = runRenderTool({"render", pluginBundle().getFullPathName(), midi.getFullPathName(),
                                        wav.getFullPathName(), "--rate", "48000", "--tail", "1", "--quiet"});

@@ -12,12 +12,12 @@ namespace
 // folder holding no plug-in, and a saved state that is not one.
 struct ErrorFixtureFiles
 {
-    explicit ErrorFixtureFiles(const ScratchFolder& scratch)
-        : midi(scratch.file("notes.mid")),
-          textFile(scratch.file("notes.txt")),
-          fakeBundle(scratch.file("Fake.vst3")),
-          output(scratch.file("out.wav")),
-          stateOutput(scratch.file("state.xml"))
+    explicit ErrorFixtureFiles(const test::ScopedTempFolder& scratch)
+        : midi(scratch / "notes.mid"),
+          textFile(scratch / "notes.txt"),
+          fakeBundle(scratch / "Fake.vst3"),
+          output(scratch / "out.wav"),
+          stateOutput(scratch / "state.xml")
     {
         writeMidiFile(midi, {{0.0, juce::MidiMessage::noteOn(1, 60, 0.8f)}, {0.5, juce::MidiMessage::noteOff(1, 60)}});
         textFile.replaceWithText("not a MIDI file\n");
@@ -108,9 +108,9 @@ class RendererErrors : public testing::TestWithParam<ErrorCase>
 TEST_P(RendererErrors, ExitNonZeroWithOneMessageAndNoOutput)
 {
     const auto& errorCase = GetParam();
-    ScratchFolder scratch;
+    test::ScopedTempFolder scratch;
     const ErrorFixtureFiles files(scratch);
-    const auto before = scratch.contents();
+    const auto before = namesIn(scratch.get());
 
     const auto result = runRenderTool(errorCase.arguments(files));
 
@@ -126,7 +126,7 @@ TEST_P(RendererErrors, ExitNonZeroWithOneMessageAndNoOutput)
     ASSERT_EQ(lines.size(), 1) << result.output;
     EXPECT_TRUE(lines[0].startsWith("tesk-render: error: ")) << result.output;
     EXPECT_TRUE(lines[0].contains(errorCase.message)) << result.output;
-    EXPECT_EQ(scratch.contents(), before) << "left behind: " << scratch.contents().joinIntoString(", ");
+    EXPECT_EQ(namesIn(scratch.get()), before) << "left behind: " << namesIn(scratch.get()).joinIntoString(", ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Host, RendererErrors, testing::ValuesIn(errorCases),

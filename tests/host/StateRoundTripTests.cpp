@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Host, StateRoundTrip, testing::ValuesIn(roundTripCases)
 
 TEST(StateFileThroughTheTool, SavedProgramAndLaterValueComeBackInAListing)
 {
-    ScratchFolder scratch;
-    const auto stateFile = scratch.file("hall.xml");
+    test::ScopedTempFolder scratch;
+    const auto stateFile = scratch / "hall.xml";
     const auto saved = runRenderTool({"save-state", pluginBundle().getFullPathName(), stateFile.getFullPathName(),
                                       "--program", "Hall", "--param", "reverb=0.2"});
     ASSERT_EQ(saved.exitCode, 0) << saved.output;

@@ -5,18 +5,6 @@
 namespace tesk::test
 {
 
-ScopedTempFolder::ScopedTempFolder()
-    : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                 .getNonexistentChildFile("tesk-samples-", "", false))
-{
-    folder.createDirectory();
-}
-
-ScopedTempFolder::~ScopedTempFolder()
-{
-    folder.deleteRecursively();
-}
-
 SampleLocations makeLocationsIn(const juce::File& root)
 {
     return { root.getChildFile("system"), root.getChildFile("user"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "samples/SampleLocations.h"
+#include "support/ScopedTempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -8,22 +9,6 @@
 
 namespace tesk::test
 {
-
-// A fresh folder under the system's temporary folder, deleted with everything in it at the end.
-class ScopedTempFolder
-{
-public:
-    ScopedTempFolder();
-    ~ScopedTempFolder();
-
-    const juce::File& get() const { return folder; }
-    juce::File operator/(const char* child) const { return folder.getChildFile(child); }
-
-private:
-    juce::File folder;
-
-    JUCE_DECLARE_NON_COPYABLE(ScopedTempFolder)
-};
 
 // The search roots of an installation laid out inside `root`: system-wide and per-user support
 // folders and a bundle's Contents/Resources/Samples. None of them is created.

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tesk::test
+{
+
+// A fresh folder under the system's temporary folder, deleted with everything in it at the end.
+class ScopedTempFolder
+{
+public:
+    ScopedTempFolder()
+        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                     .getNonexistentChildFile("tesk-test-", "", false))
+    {
+        folder.createDirectory();
+    }
+
+    ~ScopedTempFolder() { folder.deleteRecursively(); }
+
+    const juce::File& get() const { return folder; }
+    juce::File operator/(const juce::String& child) const { return folder.getChildFile(child); }
+
+private:
+    juce::File folder;
+
+    JUCE_DECLARE_NON_COPYABLE(ScopedTempFolder)
+};
+
+} // namespace tesk::test
