@@ -58,26 +58,28 @@ juce::MemoryBlock rebuild(const char* source, const Layout& layout, Span format,
     const auto bodyBytes = 4 + chunkHeaderBytes + padded(format.size) + chunkHeaderBytes + padded(audio.size);
 
     juce::MemoryBlock rebuilt;
-    juce::MemoryOutputStream out(rebuilt, false);
-    const auto writeSize = [&](size_t size) {
-        const auto value = static_cast<int>(static_cast<juce::uint32>(size));
-        layout.bigEndian ? out.writeIntBigEndian(value) : out.writeInt(value);
-    };
-    const auto writeChunk = [&](const char* id, Span span) {
-        out.write(id, 4);
-        writeSize(span.size);
-        out.write(source + span.start, span.size);
-        if ((span.size & 1) != 0)
-            out.writeByte(0);
-    };
+    rebuilt.ensureSize(chunkHeaderBytes + bodyBytes); // the audio is copied once, into its place
+    {
+        juce::MemoryOutputStream out(rebuilt, false);
+        const auto writeSize = [&](size_t size) {
+            const auto value = static_cast<int>(static_cast<juce::uint32>(size));
+            layout.bigEndian ? out.writeIntBigEndian(value) : out.writeInt(value);
+        };
+        const auto writeChunk = [&](const char* id, Span span) {
+            out.write(id, 4);
+            writeSize(span.size);
+            out.write(source + span.start, span.size);
+            if ((span.size & 1) != 0)
+                out.writeByte(0);
+        };
 
-    // An RF64 file keeps its sizes in a chunk of their own; what is left here fits plain RIFF.
-    out.write(layout.bigEndian ? "FORM" : "RIFF", 4);
-    writeSize(bodyBytes);
-    out.write(source + 8, 4);
-    writeChunk(layout.formatId, format);
-    writeChunk(layout.audioId, audio);
-    out.flush();
+        // An RF64 file keeps its sizes in a chunk of their own; what is left here fits plain RIFF.
+        out.write(layout.bigEndian ? "FORM" : "RIFF", 4);
+        writeSize(bodyBytes);
+        out.write(source + 8, 4);
+        writeChunk(layout.formatId, format);
+        writeChunk(layout.audioId, audio);
+    } // the stream trims the block to what was written
     return rebuilt;
 }
 

@@ -18,19 +18,6 @@ constexpr unsigned int mostChannels = 64;
 // Keeps a silent file from dividing by zero.
 constexpr float minimumPeak = 1.0e-6f;
 
-// An uncompressed file cannot hold more frames than its bytes allow. A damaged header may claim
-// billions; reading that many would allocate for data that is not there, while a merely
-// truncated file still plays what it has.
-juce::int64 framesPresent(const juce::AudioFormatReader& reader, const juce::File& file)
-{
-    const auto format = reader.getFormatName();
-    if (format != "WAV file" && format != "AIFF file")
-        return reader.lengthInSamples;
-    // Every frame takes at least a byte, whatever the header says about its size.
-    const auto bytesPerFrame = juce::jmax<juce::int64>(1, juce::int64(reader.numChannels) * reader.bitsPerSample / 8);
-    return juce::jmin(reader.lengthInSamples, file.getSize() / bytesPerFrame);
-}
-
 // The reader is the one registered for the file name's extension. WAV and AIFF files reach theirs
 // holding nothing but their format and audio chunks; any other kind is opened as it is.
 std::unique_ptr<juce::AudioFormatReader> openReader(juce::AudioFormatManager& formats, const juce::File& file)
@@ -80,8 +67,10 @@ std::shared_ptr<SampleBuffer> loadWavSample(juce::AudioFormatManager& formats, c
         || !(std::isfinite(reader->sampleRate) && reader->sampleRate > 0.0))
         return {};
 
-    // The buffer's frame count is an int; a longer file could not be held anyway.
-    const auto frames = framesPresent(*reader, file);
+    // The buffer's frame count is an int; a longer file could not be held anyway. A WAV or AIFF
+    // reader sees only the audio bytes actually present, so a header claiming more cannot make
+    // this allocate for data that is not there.
+    const auto frames = reader->lengthInSamples;
     if (frames < minimumUsableFrames || frames > std::numeric_limits<int>::max())
         return {};
 

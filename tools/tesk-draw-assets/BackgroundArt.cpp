@@ -132,9 +132,9 @@ void drawHeader(juce::Graphics& g)
 
     // Shallow trays under the preset bar and under the tune, pan and volume controls.
     const auto& controls = EditorLayout::headerControls;
-    const auto headerControls = boxOf(controls.front()).getUnion(boxOf(controls.back()));
+    const auto controlRow = boxOf(controls.front()).getUnion(boxOf(controls.back()));
     const Rectangle<float> trays[] = {boxOf(EditorLayout::presetBar).expanded(2.0f),
-                                      headerControls.expanded(4.0f, 2.0f).withLeft(headerControls.getX() - 6.0f)};
+                                      controlRow.expanded(4.0f, 2.0f).withLeft(controlRow.getX() - 6.0f)};
     for (const auto& tray : trays)
         drawRecess(g, tray, {8.0f, Colour(0x50000000), Colour(0xa0000000), 4, 1});
 }
