@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace tesk
@@ -40,6 +42,44 @@ inline int16_t toStoredSample(float scaled) noexcept
     const float rest = clamped - float(whole);
     whole += int(rest >= 0.5f) - int(rest <= -0.5f);
     return int16_t(whole);
+}
+
+// Keeps a silent sound from dividing by zero when it is normalised.
+constexpr float minimumPeak = 1.0e-6f;
+
+// A buffer of `numSamples` zero frames, ready to be written before it is shared.
+inline std::shared_ptr<SampleBuffer> makeEmptyBuffer(int numSamples, double sampleRate, int rootNote, float gain)
+{
+    auto buffer = std::make_shared<SampleBuffer>();
+    buffer->sampleRate = sampleRate;
+    buffer->numSamples = numSamples;
+    buffer->rootNote = rootNote;
+    buffer->gain = gain;
+    buffer->left.resize(size_t(numSamples));
+    buffer->right.resize(size_t(numSamples));
+    return buffer;
+}
+
+// Stores two float channels scaled so that the louder one's peak lands on full scale, using the
+// whole 16-bit range whatever the source level. The gain, peak / full scale, plays the values back
+// at the source's level; a caller that wants another level replaces it before sharing the buffer.
+// `left` and `right` may be the same channel.
+inline std::shared_ptr<SampleBuffer> makeNormalisedBuffer(const float* left, const float* right, int numSamples,
+                                                          double sampleRate, int rootNote)
+{
+    float peak = minimumPeak;
+    for (const float* channel : { left, right })
+        for (int i = 0; i < numSamples; ++i)
+            peak = std::max(peak, std::abs(channel[i]));
+
+    auto buffer = makeEmptyBuffer(numSamples, sampleRate, rootNote, peak / float(sampleFullScale));
+    const float scale = float(sampleFullScale) / peak;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        buffer->left[size_t(i)] = toStoredSample(left[i] * scale);
+        buffer->right[size_t(i)] = toStoredSample(right[i] * scale);
+    }
+    return buffer;
 }
 
 } // namespace tesk

@@ -27,8 +27,6 @@ struct NotePartial
 // Everything a synthetic note is computed from, derived from its root and layer.
 struct NoteRecipe
 {
-    static constexpr float minimumPeak = 1.0e-6f;
-
     int numFrames = 0;
     std::vector<NotePartial> partials; // in order of partial number, those below the top cut only
     float knockLevel = 0.0f;           // level of the attack knock added to the first frames

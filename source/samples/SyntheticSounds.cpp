@@ -12,18 +12,6 @@ namespace tesk
 namespace
 {
 
-std::shared_ptr<SampleBuffer> makeBuffer(int numSamples, int rootNote, float gain)
-{
-    auto buffer = std::make_shared<SampleBuffer>();
-    buffer->sampleRate = syntheticSampleRate;
-    buffer->numSamples = numSamples;
-    buffer->rootNote = rootNote;
-    buffer->gain = gain;
-    buffer->left.resize(size_t(numSamples));
-    buffer->right.resize(size_t(numSamples));
-    return buffer;
-}
-
 // Frames advanced together. Each lane carries its own oscillators and decays for every 64th
 // frame, so the loops below are plain array loops without dependencies between lanes, which the
 // compiler turns into vector code.
@@ -127,18 +115,9 @@ std::shared_ptr<SampleBuffer> makeSyntheticNote(int rootNote, int layer)
         right[size_t(i)] += recipe.knockLevel * float(attackTransientRight(i)) / float(sampleFullScale);
     }
 
-    float peak = NoteRecipe::minimumPeak;
-    for (const auto* channel : { &left, &right })
-        for (const float value : *channel)
-            peak = std::max(peak, std::abs(value));
-    const float scale = float(sampleFullScale) / peak;
-
-    auto buffer = makeBuffer(n, rootNote, recipe.gain);
-    for (int i = 0; i < n; ++i)
-    {
-        buffer->left[size_t(i)] = toStoredSample(scale * left[size_t(i)]);
-        buffer->right[size_t(i)] = toStoredSample(scale * right[size_t(i)]);
-    }
+    // The level is the recipe's, whatever the peak the partials happened to reach.
+    auto buffer = makeNormalisedBuffer(left.data(), right.data(), n, syntheticSampleRate, rootNote);
+    buffer->gain = recipe.gain;
     return buffer;
 }
 
@@ -155,7 +134,7 @@ std::shared_ptr<SampleBuffer> makeSyntheticHammer(int hammerIndex)
     constexpr float gain = 0.5f / float(sampleFullScale);
 
     const double omega = twoPi * (baseHz + hzPerHammer * hammerIndex);
-    auto buffer = makeBuffer(length, noiseRootNote, gain);
+    auto buffer = makeEmptyBuffer(length, syntheticSampleRate, noiseRootNote, gain);
     for (int i = 0; i < length; ++i)
     {
         const double t = i / syntheticSampleRate;
@@ -183,7 +162,7 @@ std::shared_ptr<SampleBuffer> makeSyntheticPedal(bool down)
     constexpr float gain = 0.4f / float(sampleFullScale);
 
     const double omega = twoPi * (down ? downHz : upHz);
-    auto buffer = makeBuffer(length, noiseRootNote, gain);
+    auto buffer = makeEmptyBuffer(length, syntheticSampleRate, noiseRootNote, gain);
     for (int i = 0; i < length; ++i)
     {
         const double t = i / syntheticSampleRate;

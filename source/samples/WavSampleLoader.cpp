@@ -15,8 +15,6 @@ namespace
 constexpr juce::int64 minimumUsableFrames = 9;
 // More than any recording layout uses; only the first two channels are read anyway.
 constexpr unsigned int mostChannels = 64;
-// Keeps a silent file from dividing by zero.
-constexpr float minimumPeak = 1.0e-6f;
 
 // The reader is the one registered for the file name's extension. WAV and AIFF files reach theirs
 // holding nothing but their format and audio chunks; any other kind is opened as it is.
@@ -84,25 +82,8 @@ std::shared_ptr<SampleBuffer> loadWavSample(juce::AudioFormatManager& formats, c
     if (!allFinite(decoded))
         return {};
 
-    auto sample = std::make_shared<SampleBuffer>();
-    sample->sampleRate = reader->sampleRate;
-    sample->numSamples = length;
-    sample->rootNote = rootNote;
-
-    const float peak = juce::jmax(decoded.getMagnitude(0, length), minimumPeak);
-    sample->gain = peak / float(sampleFullScale);
-
-    const float scale = float(sampleFullScale) / peak;
-    const float* leftSource = decoded.getReadPointer(0);
-    const float* rightSource = decoded.getReadPointer(channels > 1 ? 1 : 0);
-    sample->left.resize(size_t(length));
-    sample->right.resize(size_t(length));
-    for (int i = 0; i < length; ++i)
-    {
-        sample->left[size_t(i)] = toStoredSample(leftSource[i] * scale);
-        sample->right[size_t(i)] = toStoredSample(rightSource[i] * scale);
-    }
-    return sample;
+    return makeNormalisedBuffer(decoded.getReadPointer(0), decoded.getReadPointer(channels > 1 ? 1 : 0), length,
+                                reader->sampleRate, rootNote);
 }
 
 } // namespace tesk
