@@ -1,6 +1,21 @@
 #include "DemoPerformance.h"
+#include "Failure.h"
+#include "OutputFile.h"
 
 #include <iostream>
+
+namespace
+{
+// True when the whole performance reached the file.
+bool writeDemoPerformance(const juce::File& file)
+{
+    auto stream = file.createOutputStream();
+    if (stream == nullptr || !tesk::demo::makeDemoPerformance().writeTo(*stream))
+        return false;
+    stream->flush();
+    return stream->getStatus().wasOk();
+}
+} // namespace
 
 // Usage: tesk-demo-midi OUTPUT.mid
 int main(int argc, char* argv[])
@@ -12,26 +27,16 @@ int main(int argc, char* argv[])
     }
 
     const auto destination = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String::fromUTF8(argv[1]));
-    if (!destination.getParentDirectory().isDirectory())
+    try
     {
-        std::cerr << "tesk-demo-midi: error: the folder " << destination.getParentDirectory().getFullPathName()
-                  << " does not exist\n";
-        return 1;
+        tesk::render::OutputFile output(destination);
+        if (!writeDemoPerformance(output.temporary()))
+            throw tesk::render::Failure("cannot write " + destination.getFullPathName().toStdString());
+        output.commit();
     }
-
-    // Written beside the destination and moved into place, so a failure leaves no partial file.
-    juce::TemporaryFile temporary(destination, juce::TemporaryFile::useHiddenFile);
-    bool written = false;
-    if (auto stream = temporary.getFile().createOutputStream())
+    catch (const tesk::render::Failure& failure)
     {
-        written = tesk::demo::makeDemoPerformance().writeTo(*stream);
-        stream->flush();
-        written = written && stream->getStatus().wasOk();
-    }
-
-    if (!written || !temporary.overwriteTargetFileWithTemporary())
-    {
-        std::cerr << "tesk-demo-midi: error: cannot write " << destination.getFullPathName() << "\n";
+        std::cerr << "tesk-demo-midi: error: " << failure.what() << "\n";
         return 1;
     }
     std::cout << destination.getFullPathName() << "\n";
