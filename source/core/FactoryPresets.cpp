@@ -30,36 +30,32 @@ int TeskPianoProcessor::clampedPresetIndex(int index)
 
 void TeskPianoProcessor::applyPreset(int index)
 {
-    const auto& presets = factoryPresets();
-    if (presets.empty())
-        return;
-
     const int chosen = clampedPresetIndex(index);
     presetIndex.store(chosen, std::memory_order_relaxed);
 
     // The engine's voicing is owned by the audio thread: it takes the voicing of the preset at
     // presetIndex at the start of every block, before any event of that block.
 
-    const auto& preset = presets[static_cast<size_t>(chosen)];
-    const std::pair<const char*, float> values[]{
-        {ParamIds::expression, preset.expression},
-        {ParamIds::dynamics, preset.dynamics},
-        {ParamIds::character, preset.character},
-        {ParamIds::ribbon, preset.ribbon},
-        {ParamIds::ribbonOn, preset.ribbonOn ? 1.0f : 0.0f},
-        {ParamIds::close, preset.close},
-        {ParamIds::closeOn, preset.closeOn ? 1.0f : 0.0f},
-        {ParamIds::ambience, preset.ambience},
-        {ParamIds::ambienceOn, preset.ambienceOn ? 1.0f : 0.0f},
-        {ParamIds::reverb, preset.reverb},
-        {ParamIds::tightness, preset.tightness},
-        {ParamIds::hammers, preset.hammers},
-        {ParamIds::pedal, preset.pedal},
+    const auto& preset = factoryPresets()[static_cast<size_t>(chosen)];
+    using namespace ParamIds;
+    const std::pair<Index, float> values[]{
+        {expressionIndex, preset.expression},
+        {dynamicsIndex, preset.dynamics},
+        {characterIndex, preset.character},
+        {ribbonIndex, preset.ribbon},
+        {ribbonOnIndex, preset.ribbonOn ? 1.0f : 0.0f},
+        {closeIndex, preset.close},
+        {closeOnIndex, preset.closeOn ? 1.0f : 0.0f},
+        {ambienceIndex, preset.ambience},
+        {ambienceOnIndex, preset.ambienceOn ? 1.0f : 0.0f},
+        {reverbIndex, preset.reverb},
+        {tightnessIndex, preset.tightness},
+        {hammersIndex, preset.hammers},
+        {pedalIndex, preset.pedal},
     };
 
-    for (const auto& [id, value] : values)
-        if (auto* parameter = apvts.getParameter(id))
-            parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+    for (const auto& [parameter, value] : values)
+        setParameterNotifyingHost(parameter, value);
 }
 
 int TeskPianoProcessor::getNumPrograms()

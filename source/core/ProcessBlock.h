@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SustainText.h"
 #include "core/TeskPianoProcessor.h"
 
 namespace tesk
@@ -17,9 +18,9 @@ constexpr int resetAllControllers = 121;
 constexpr int allNotesOff = 123;
 } // namespace MidiControllers
 
-// A controller counts as a pedal press from value 10; the parameter and the UI use 0.08.
+// A controller counts as a pedal press from value 10; the parameter and the UI from
+// sustainPedalDownFrom.
 constexpr int sustainControllerDownAbove = 9;
-constexpr float sustainParameterDownFrom = 0.08f;
 // Parameter moves smaller than this are jitter from the host's automation, not pedal changes.
 constexpr float sustainPollDeadBand = 0.004f;
 constexpr float pitchWheelRangeSemitones = 2.0f;
@@ -33,7 +34,7 @@ void TeskPianoProcessor::prepareToPlayWith(Engine& target, double sampleRate, in
     // A pedal held in the parameter must survive a re-preparation of the engine.
     const float sustain = rawValue(ParamIds::sustainIndex);
     lastSustain.store(sustain, std::memory_order_relaxed);
-    target.setSustain(sustain >= sustainParameterDownFrom, sustain);
+    target.setSustain(sustain >= sustainPedalDownFrom, sustain);
 }
 
 template <typename Engine>
@@ -57,7 +58,7 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
         {
         case UiEventKind::NoteOn: target.noteOn(event.note, event.value); break;
         case UiEventKind::NoteOff: target.noteOff(event.note); break;
-        case UiEventKind::Sustain: target.setSustain(event.note > 9, event.value); break;
+        case UiEventKind::Sustain: target.setSustain(event.note > sustainControllerDownAbove, event.value); break;
         }
     };
     for (int i = 0; i < size1; ++i)
@@ -70,7 +71,7 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
     if (std::abs(sustain - lastSustain.load(std::memory_order_relaxed)) > sustainPollDeadBand)
     {
         lastSustain.store(sustain, std::memory_order_relaxed);
-        target.setSustain(sustain >= sustainParameterDownFrom, sustain);
+        target.setSustain(sustain >= sustainPedalDownFrom, sustain);
     }
 
     EngineParams params = takeParameterSnapshot();
@@ -107,21 +108,21 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
             case MidiControllers::sustain:
                 target.setSustain(value > sustainControllerDownAbove, amount);
                 lastSustain.store(amount, std::memory_order_relaxed);
-                setParameterNotifyingHost(ParamIds::sustain, amount);
+                setParameterNotifyingHost(ParamIds::sustainIndex, amount);
                 break;
             case MidiControllers::sostenuto: target.setSostenuto(value > 63); break;
             case MidiControllers::softPedal: target.setSoftPedal(value > 63); break;
             case MidiControllers::modulationWheel:
                 params.dynamics = amount;
-                setParameterNotifyingHost(ParamIds::dynamics, amount);
+                setParameterNotifyingHost(ParamIds::dynamicsIndex, amount);
                 break;
             case MidiControllers::expression:
                 params.expression = amount;
-                setParameterNotifyingHost(ParamIds::expression, amount);
+                setParameterNotifyingHost(ParamIds::expressionIndex, amount);
                 break;
             case MidiControllers::resetAllControllers:
                 lastSustain.store(0.0f, std::memory_order_relaxed);
-                setParameterNotifyingHost(ParamIds::sustain, 0.0f);
+                setParameterNotifyingHost(ParamIds::sustainIndex, 0.0f);
                 target.resetControllers();
                 break;
             case MidiControllers::allNotesOff:

@@ -5,7 +5,6 @@ namespace tesk
 
 namespace
 {
-constexpr float halfPedalFrom = 0.08f;
 constexpr float fullPedalFrom = 0.5f;
 } // namespace
 
@@ -13,7 +12,7 @@ juce::String sustainValueToText(float value)
 {
     const auto controllerValue = juce::String(juce::roundToInt(value * 127.0f));
 
-    if (value < halfPedalFrom)
+    if (value < sustainPedalDownFrom)
         return "Off (" + controllerValue + ")";
     if (value < fullPedalFrom)
         return "Half-Pedal (" + controllerValue + ")";

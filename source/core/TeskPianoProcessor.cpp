@@ -19,7 +19,8 @@ TeskPianoProcessor::TeskPianoProcessor()
     for (size_t i = 0; i < ParamIds::all.size(); ++i)
     {
         rawValues[i] = apvts.getRawParameterValue(ParamIds::all[i]);
-        jassert(rawValues[i] != nullptr);
+        parameters[i] = apvts.getParameter(ParamIds::all[i]);
+        jassert(rawValues[i] != nullptr && parameters[i] != nullptr);
     }
 
     setLatencySamples(0);
@@ -114,10 +115,10 @@ EngineParams TeskPianoProcessor::takeParameterSnapshot() const
     return params;
 }
 
-void TeskPianoProcessor::setParameterNotifyingHost(const char* id, float plainValue)
+void TeskPianoProcessor::setParameterNotifyingHost(ParamIds::Index index, float plainValue)
 {
-    if (auto* parameter = apvts.getParameter(id))
-        parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
+    auto* parameter = parameters[index];
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
 }
 
 void TeskPianoProcessor::getStateInformation(juce::MemoryBlock& destData)

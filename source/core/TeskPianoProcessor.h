@@ -73,13 +73,15 @@ private:
     void queueUiEvent(const UiEvent& event);
     EngineParams takeParameterSnapshot() const;
     float rawValue(ParamIds::Index index) const { return rawValues[index]->load(std::memory_order_relaxed); }
-    void setParameterNotifyingHost(const char* id, float plainValue);
+    void setParameterNotifyingHost(ParamIds::Index index, float plainValue);
 
     static constexpr int uiQueueSize = 256;
     juce::AbstractFifo uiEventFifo{uiQueueSize};
     std::array<UiEvent, uiQueueSize> uiEvents{};
     std::atomic<float> lastSustain{0.0f};
+    // Looked up once: the audio thread writes controller moves through these without a search by name.
     std::array<std::atomic<float>*, ParamIds::count> rawValues{};
+    std::array<juce::RangedAudioParameter*, ParamIds::count> parameters{};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TeskPianoProcessor)
 };
