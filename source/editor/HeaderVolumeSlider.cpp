@@ -2,7 +2,6 @@
 
 #include "editor/EditorFonts.h"
 #include "editor/Palette.h"
-#include "editor/WidgetStyle.h"
 
 namespace tesk
 {
@@ -15,28 +14,18 @@ constexpr float minimumTrack = 10.0f;
 constexpr float thumbRadius = 4.2f;
 } // namespace
 
-HeaderVolumeSlider::HeaderVolumeSlider() : juce::Slider(LinearHorizontal, NoTextBox)
-{
-    WidgetStyle::applySliderSettings(*this, {0, isScrollWheelEnabled(), 0.0});
-}
+HeaderVolumeSlider::HeaderVolumeSlider() : HoverSlider(LinearHorizontal, {0, true, 0.0}) {}
 
 juce::String HeaderVolumeSlider::valueText() const
 {
-    const auto p = static_cast<float>(WidgetStyle::proportionOf(*this));
-    return juce::String(juce::roundToInt(p * 100.0f)) + "%";
-}
-
-void HeaderVolumeSlider::valueChanged()
-{
-    juce::Slider::valueChanged();
-    repaint();
+    return WidgetStyle::percentText(static_cast<float>(proportion())); // as the knobs beside it round
 }
 
 void HeaderVolumeSlider::paint(juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
     const float cy = static_cast<float>(h) * 0.5f;
-    const auto p = static_cast<float>(WidgetStyle::proportionOf(*this));
+    const auto p = static_cast<float>(proportion());
 
     g.setColour(Palette::textDim);
     g.setFont(makeLabelFont(9.0f));

@@ -1,19 +1,18 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/WidgetStyle.h"
 
 namespace tesk
 {
 
 // The master-volume slider in the header: "VOL", a short track and the slider position as a
 // percentage (the position, not decibels).
-class HeaderVolumeSlider : public juce::Slider
+class HeaderVolumeSlider : public HoverSlider
 {
 public:
     HeaderVolumeSlider();
 
     void paint(juce::Graphics& g) override;
-    void valueChanged() override;
 
     juce::String valueText() const;
 };
