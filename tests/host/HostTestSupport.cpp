@@ -30,10 +30,7 @@ juce::StringArray namesIn(const juce::File& folder)
 
 render::LoadedPlugin loadPreparedPlugin(double sampleRate, int blockSize)
 {
-    auto loaded = render::loadPlugin(pluginBundle(), sampleRate, blockSize);
-    loaded.instance->setNonRealtime(true);
-    loaded.instance->prepareToPlay(sampleRate, blockSize);
-    return loaded;
+    return render::loadPreparedPlugin(pluginBundle(), sampleRate, blockSize);
 }
 
 ToolResult runRenderTool(const juce::StringArray& arguments)

@@ -26,11 +26,8 @@ double defaultTail(juce::AudioPluginInstance& instance)
 
 LoadedPlugin loadAndSetUp(const CommandLine& command)
 {
-    auto loaded = loadPlugin(command.plugin, command.sampleRate, command.blockSize);
-    auto& instance = *loaded.instance;
-    instance.setNonRealtime(true);
-    instance.prepareToPlay(command.sampleRate, command.blockSize);
-    applySettings(instance, command.settings, command.blockSize);
+    auto loaded = loadPreparedPlugin(command.plugin, command.sampleRate, command.blockSize);
+    applySettings(*loaded.instance, command.settings, command.blockSize);
     return loaded;
 }
 

@@ -5,7 +5,7 @@
 namespace tesk::render
 {
 
-LoadedPlugin loadPlugin(const juce::File& bundle, double sampleRate, int blockSize)
+LoadedPlugin loadPreparedPlugin(const juce::File& bundle, double sampleRate, int blockSize)
 {
     if (!bundle.exists())
         throw Failure("plug-in bundle not found: " + bundle.getFullPathName().toStdString());
@@ -25,7 +25,10 @@ LoadedPlugin loadPlugin(const juce::File& bundle, double sampleRate, int blockSi
         throw Failure("the plug-in in " + bundle.getFullPathName().toStdString()
                       + " could not be instantiated" + (error.isEmpty() ? "" : ": " + error.toStdString()));
 
-    loaded.instance->enableAllBuses();
+    auto& instance = *loaded.instance;
+    instance.enableAllBuses();
+    instance.setNonRealtime(true);
+    instance.prepareToPlay(sampleRate, blockSize);
     return loaded;
 }
 

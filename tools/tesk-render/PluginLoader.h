@@ -14,8 +14,9 @@ struct LoadedPlugin
     std::unique_ptr<juce::AudioPluginInstance> instance;
 };
 
-// Loads the first plug-in class in a .vst3 bundle, with all its buses enabled. Throws Failure when the
-// bundle is missing or does not load.
-LoadedPlugin loadPlugin(const juce::File& bundle, double sampleRate, int blockSize);
+// Loads the first plug-in class in a .vst3 bundle, with all its buses enabled, and prepares it for
+// offline processing at this rate and block size. Throws Failure when the bundle is missing or does
+// not load.
+LoadedPlugin loadPreparedPlugin(const juce::File& bundle, double sampleRate, int blockSize);
 
 } // namespace tesk::render
