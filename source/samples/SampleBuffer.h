@@ -48,7 +48,8 @@ inline int16_t toStoredSample(float scaled) noexcept
 constexpr float minimumPeak = 1.0e-6f;
 
 // A buffer of `numSamples` zero frames, ready to be written before it is shared.
-inline std::shared_ptr<SampleBuffer> makeEmptyBuffer(int numSamples, double sampleRate, int rootNote, float gain)
+inline std::shared_ptr<SampleBuffer> makeEmptyBuffer(int numSamples, double sampleRate, int rootNote,
+                                                     float gain)
 {
     auto buffer = std::make_shared<SampleBuffer>();
     buffer->sampleRate = sampleRate;
@@ -64,8 +65,8 @@ inline std::shared_ptr<SampleBuffer> makeEmptyBuffer(int numSamples, double samp
 // whole 16-bit range whatever the source level. The gain, peak / full scale, plays the values back
 // at the source's level; a caller that wants another level replaces it before sharing the buffer.
 // `left` and `right` may be the same channel.
-inline std::shared_ptr<SampleBuffer> makeNormalisedBuffer(const float* left, const float* right, int numSamples,
-                                                          double sampleRate, int rootNote)
+inline std::shared_ptr<SampleBuffer> makeNormalisedBuffer(const float* left, const float* right,
+                                                          int numSamples, double sampleRate, int rootNote)
 {
     float peak = minimumPeak;
     for (const float* channel : { left, right })

@@ -82,8 +82,8 @@ std::shared_ptr<SampleBuffer> loadWavSample(juce::AudioFormatManager& formats, c
     if (!allFinite(decoded))
         return {};
 
-    return makeNormalisedBuffer(decoded.getReadPointer(0), decoded.getReadPointer(channels > 1 ? 1 : 0), length,
-                                reader->sampleRate, rootNote);
+    return makeNormalisedBuffer(decoded.getReadPointer(0), decoded.getReadPointer(channels > 1 ? 1 : 0),
+                                length, reader->sampleRate, rootNote);
 }
 
 } // namespace tesk
