@@ -1,6 +1,9 @@
 #include "samples/SyntheticNoteRecipe.h"
 
+#include "samples/KeyMapLayout.h"
 #include "samples/SampleBuffer.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +13,8 @@ namespace tesk
 
 namespace
 {
-constexpr int lowestRoot = 21;         // A0
-constexpr double keyRange = 87.0;      // A0 to C8
+constexpr int lowestRoot = firstSampledRoot; // A0
+constexpr double keyRange = double(sampledRoot(sampledRootCount - 1) - lowestRoot); // A0 to C8
 constexpr double topPartialHz = 21600.0;
 constexpr double partialBudgetHz = 20160.0; // f0 times the partial count stays below this
 constexpr double detuneRatio = 1.0006644867215873; // 2^(1.15 / 1200): 1.15 cents
@@ -27,8 +30,10 @@ struct LayerVoicing
     double level2, level3, level4, fallPerPartial;
 };
 
-constexpr LayerVoicing softVoicing{ 7, 0.0085, 0.065, 0.72f / 32767.0f, -20.5, -37.0, -48.0, 11.5 };
-constexpr LayerVoicing hardVoicing{ 10, 0.005, 0.115, 0.92f / 32767.0f, -13.5, -24.5, -34.0, 8.2 };
+constexpr LayerVoicing softVoicing{ 7, 0.0085, 0.065, 0.72f / float(sampleFullScale),
+                                    -20.5, -37.0, -48.0, 11.5 };
+constexpr LayerVoicing hardVoicing{ 10, 0.005, 0.115, 0.92f / float(sampleFullScale),
+                                    -13.5, -24.5, -34.0, 8.2 };
 
 double partialLevelDb(const LayerVoicing& voicing, int h, double bassLift)
 {
@@ -54,6 +59,7 @@ NoteRecipe makeNoteRecipe(int rootNote, int layer)
 {
     const bool soft = layer == 1;
     auto voicing = soft ? softVoicing : hardVoicing;
+    // Any layer but 1 takes the hard voicing, yet only layer 2 gets its full set of partials.
     voicing.maxPartials = layer == 2 ? hardVoicing.maxPartials : softVoicing.maxPartials;
 
     // Key position: 0 at A0, 1 at C8. Higher keys ring shorter and are more inharmonic.
@@ -65,7 +71,7 @@ NoteRecipe makeNoteRecipe(int rootNote, int layer)
     recipe.knockLevel = float(voicing.knockLevel * (1.0 - 0.35 * k)); // the knock softens upwards
     recipe.gain = voicing.gain;
 
-    const double f0 = 440.0 * std::pow(2.0, (rootNote - 69) / 12.0);
+    const double f0 = juce::MidiMessage::getMidiNoteInHertz(rootNote);
     const double inharmonicity = 9.0e-5 * std::exp(3.9 * k);
     const int partialCount = std::max(1, std::min(int(std::floor(partialBudgetHz / f0)), voicing.maxPartials));
     const double bassLift = std::max((54 - rootNote) / 33.0, 0.0);
@@ -83,7 +89,7 @@ NoteRecipe makeNoteRecipe(int rootNote, int layer)
         const double attackTau = voicing.attackSeconds / (1.0 + 0.15 * e);
 
         NotePartial partial;
-        partial.omega = twoPi * frequency / syntheticSampleRate;
+        partial.omega = juce::MathConstants<double>::twoPi * frequency / syntheticSampleRate;
         partial.detunedOmega = partial.omega * detuneRatio;
         partial.phase = phasePerPartial * h;
         partial.attackRatio = perFrameDecay(attackTau);

@@ -6,7 +6,6 @@ namespace tesk
 {
 
 constexpr double syntheticSampleRate = 48000.0; // every synthetic sound is made at this rate
-constexpr double twoPi = 6.283185307179586;
 
 // One partial of a synthetic note: two sines a hair apart, under a soft attack and a two-stage decay.
 struct NotePartial

@@ -4,6 +4,8 @@
 #include "samples/KeyMapLayout.h"
 #include "samples/SyntheticNoteRecipe.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cmath>
 
 namespace tesk
@@ -133,7 +135,7 @@ std::shared_ptr<SampleBuffer> makeSyntheticHammer(int hammerIndex)
     constexpr double knockLevel = 0.65;
     constexpr float gain = 0.5f / float(sampleFullScale);
 
-    const double omega = twoPi * (baseHz + hzPerHammer * hammerIndex);
+    const double omega = juce::MathConstants<double>::twoPi * (baseHz + hzPerHammer * hammerIndex);
     auto buffer = makeEmptyBuffer(length, syntheticSampleRate, noiseRootNote, gain);
     for (int i = 0; i < length; ++i)
     {
@@ -161,7 +163,7 @@ std::shared_ptr<SampleBuffer> makeSyntheticPedal(bool down)
     constexpr double attackSeconds = 0.008;
     constexpr float gain = 0.4f / float(sampleFullScale);
 
-    const double omega = twoPi * (down ? downHz : upHz);
+    const double omega = juce::MathConstants<double>::twoPi * (down ? downHz : upHz);
     auto buffer = makeEmptyBuffer(length, syntheticSampleRate, noiseRootNote, gain);
     for (int i = 0; i < length; ++i)
     {

@@ -9,7 +9,8 @@ namespace tesk
 
 // Stand-ins for missing sample files, all at 48 kHz and fully deterministic.
 
-// A decaying, slightly inharmonic additive tone at `rootNote`; layer 1 is soft, any other the hard one.
+// A decaying, slightly inharmonic additive tone at `rootNote`; layer 1 is soft, any other the hard one,
+// though only layer 2 gets the hard one's full set of partials.
 std::shared_ptr<SampleBuffer> makeSyntheticNote(int rootNote, int layer);
 
 // A short falling thump with the attack knock on top; hammers 1 to 3 sit at 100, 112 and 124 Hz.
