@@ -4,12 +4,15 @@
 
 #include <array>
 
-// Where every control sits in the 900 × 636 window, in editor units. The background picture is
+// Where every control sits in the window, in editor units. The background picture is
 // drawn from this same table, so its wells, slots and key strip stay under the controls when one
 // of them moves.
 namespace tesk::EditorLayout
 {
 using Box = juce::Rectangle<int>;
+
+constexpr int windowWidth = 900;
+constexpr int windowHeight = 636;
 
 inline const Box presetBar{345, 11, 210, 32};
 

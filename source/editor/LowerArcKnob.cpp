@@ -10,7 +10,6 @@ namespace
 constexpr int dragPixels = 160;
 constexpr double resetValue = 0.45;
 
-const juce::Point<float> centre{44.0f, 40.0f};
 constexpr float radius = 30.0f;
 constexpr float iconSize = 16.0f;
 
@@ -73,18 +72,18 @@ void LowerArcKnob::paint(juce::Graphics& g)
     const float value = Arcs::lower.angleAt(p);
 
     g.setColour(Palette::arcTrack);
-    WidgetStyle::strokeArc(g, centre, radius, Arcs::lower.start, Arcs::lower.end(), 1.5f);
+    WidgetStyle::strokeArc(g, arcCentre, radius, Arcs::lower.start, Arcs::lower.end(), 1.5f);
 
     if (WidgetStyle::shouldDrawValueArc(p))
     {
         g.setColour(active ? Palette::accent : Palette::arcIdle);
-        WidgetStyle::strokeArc(g, centre, radius, Arcs::lower.start, value, 2.1f);
+        WidgetStyle::strokeArc(g, arcCentre, radius, Arcs::lower.start, value, 2.1f);
     }
 
     g.setColour(active ? Palette::accent : juce::Colour(0xff828690));
-    paintIcon(g, centre);
+    paintIcon(g, arcCentre);
 
-    const auto dot = WidgetStyle::pointOnCircle(centre, radius, value);
+    const auto dot = WidgetStyle::pointOnCircle(arcCentre, radius, value);
     g.setColour(juce::Colours::white);
     g.fillEllipse(dot.x - 3.0f, dot.y - 3.0f, 6.0f, 6.0f);
 

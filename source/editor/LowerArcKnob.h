@@ -12,6 +12,9 @@ class LowerArcKnob : public HoverSlider
 public:
     LowerArcKnob(const juce::String& label, int iconKind);
 
+    // Where the arc and the icon are centred in the knob's box.
+    static constexpr juce::Point<float> arcCentre{44.0f, 40.0f};
+
     void paint(juce::Graphics& g) override;
 
 private:

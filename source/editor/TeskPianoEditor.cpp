@@ -32,7 +32,7 @@ TeskPianoEditor::TeskPianoEditor(TeskPianoProcessor& p)
 
     addWidgets();
 
-    setSize(windowWidth, windowHeight);
+    setSize(EditorLayout::windowWidth, EditorLayout::windowHeight);
     startTimerHz(refreshHz);
 }
 

@@ -27,8 +27,6 @@ class TeskPianoProcessor;
 class TeskPianoEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
-    static constexpr int windowWidth = 900;
-    static constexpr int windowHeight = 636;
     static constexpr int refreshHz = 30;
 
     explicit TeskPianoEditor(TeskPianoProcessor& processor);

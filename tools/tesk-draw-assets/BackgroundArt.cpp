@@ -1,6 +1,7 @@
 #include "BackgroundArt.h"
 
 #include "editor/EditorLayout.h"
+#include "editor/LowerArcKnob.h"
 
 namespace tesk::art
 {
@@ -9,6 +10,9 @@ namespace
 using juce::Colour;
 using juce::Point;
 using juce::Rectangle;
+
+constexpr int faceWidth = EditorLayout::windowWidth;
+constexpr int faceHeight = EditorLayout::windowHeight;
 
 // Panel features of their own, in editor units: the header's lower edge and the grooves that
 // divide the face into bands.
@@ -37,7 +41,6 @@ constexpr float centreWellRadius = 85.0f;
 constexpr float faderTravelTop = 8.0f;
 constexpr float faderTravelBottom = 76.0f;
 
-constexpr float knobArcCentreY = 40.0f;
 constexpr float knobWellRadius = 25.0f;
 
 const Rectangle<float> keyStrip = boxOf(EditorLayout::keyboard);
@@ -220,7 +223,7 @@ void drawLowerPanel(juce::Graphics& g)
     }
 
     for (const auto& knob : EditorLayout::lowerKnobs)
-        drawRoundWell(g, atCentreX(knob, knobArcCentreY), knobWellRadius, 3.0f);
+        drawRoundWell(g, boxOf(knob).getPosition() + LowerArcKnob::arcCentre, knobWellRadius, 3.0f);
 }
 
 void drawKeyStrip(juce::Graphics& g)

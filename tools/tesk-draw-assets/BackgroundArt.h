@@ -6,9 +6,7 @@ namespace tesk::art
 {
 
 // The editor's face: a dark, softly lit panel with a recess under every control. Drawn in the
-// editor's own 900 x 636 units and rendered at twice that size.
-constexpr int faceWidth = 900;
-constexpr int faceHeight = 636;
+// editor's own units over the whole window and rendered at twice that size.
 constexpr int backgroundScale = 2;
 
 juce::Image drawBackground();
