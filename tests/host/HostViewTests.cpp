@@ -117,14 +117,15 @@ TEST_F(HostView, ParametersShowTheirIdsNamesRangesDefaultsAndTexts)
 
 TEST_F(HostView, SwitchesHaveTwoStepsAndVolumeIsSkewed)
 {
+    const auto catalogue = render::catalogueParameters(instance());
     for (const auto* id : {"ribbon_on", "close_on", "ambience_on"})
     {
         SCOPED_TRACE(id);
-        EXPECT_EQ(render::findParameter(instance(), id)->getNumSteps(), 2);
+        EXPECT_EQ(render::findParameter(catalogue, id)->getNumSteps(), 2);
     }
 
     // 0 dB sits at (60 / 66) squared of the travel: the louder end gets more of it.
-    const auto* volume = render::findParameter(instance(), "vol");
+    const auto* volume = render::findParameter(catalogue, "vol");
     ASSERT_NE(volume, nullptr);
     EXPECT_NEAR(volume->getDefaultValue(), std::pow(60.0 / 66.0, 2.0), 1.0e-4);
     EXPECT_EQ(volume->getText(0.5f, 64), "-13.3");

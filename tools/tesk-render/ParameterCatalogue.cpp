@@ -82,12 +82,12 @@ std::vector<HostedParameter> catalogueParameters(juce::AudioPluginInstance& inst
     return catalogue;
 }
 
-juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& instance, const juce::String& key)
+juce::AudioProcessorParameter* findParameter(const std::vector<HostedParameter>& catalogue, const juce::String& key)
 {
     const auto wanted = key.trim();
     const auto hashed = juce::String(vst3IdForJuceParameterId(wanted));
 
-    for (const auto& entry : catalogueParameters(instance))
+    for (const auto& entry : catalogue)
     {
         const auto number = vst3NumberOf(*entry.parameter);
         if (entry.id == wanted || number == wanted || entry.parameter->getName(1024).equalsIgnoreCase(wanted))

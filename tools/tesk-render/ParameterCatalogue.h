@@ -30,8 +30,10 @@ std::vector<HostedParameter> catalogueParameters(juce::AudioPluginInstance& inst
 // The VST3 parameter number JUCE's wrapper derives from a text parameter ID.
 juce::uint32 vst3IdForJuceParameterId(const juce::String& parameterId);
 
-// Finds a parameter by the plug-in's text ID, its VST3 number or its name (case-insensitive).
-// Returns nullptr when nothing matches; wrapper parameters match by name or number only.
-juce::AudioProcessorParameter* findParameter(juce::AudioPluginInstance& instance, const juce::String& key);
+// Finds a parameter in a catalogue by the plug-in's text ID, its VST3 number or its name
+// (case-insensitive). Returns nullptr when nothing matches; wrapper parameters match by name or
+// number only. Building the catalogue saves and decodes the plug-in's state, so look up many keys
+// in one catalogue.
+juce::AudioProcessorParameter* findParameter(const std::vector<HostedParameter>& catalogue, const juce::String& key);
 
 } // namespace tesk::render

@@ -32,9 +32,9 @@ juce::Optional<juce::Range<double>> numericRange(const juce::AudioProcessorParam
     return juce::Range<double>::between(low.getDoubleValue(), high.getDoubleValue());
 }
 
-void setParameter(juce::AudioPluginInstance& instance, const ParameterSetting& setting)
+void setParameter(const std::vector<HostedParameter>& catalogue, const ParameterSetting& setting)
 {
-    auto* parameter = findParameter(instance, setting.key);
+    auto* parameter = findParameter(catalogue, setting.key);
     if (parameter == nullptr)
         throw Failure("unknown parameter \"" + setting.key.toStdString()
                       + "\" (list the plug-in to see its parameters)");
@@ -91,8 +91,13 @@ void applySettings(juce::AudioPluginInstance& instance, const PluginSettings& se
         deliverPendingChanges(instance, blockSize);
     }
 
-    for (const auto& setting : settings.parameters)
-        setParameter(instance, setting);
+    if (!settings.parameters.empty())
+    {
+        // Setting values changes no parameter's ID, so one catalogue serves every key.
+        const auto catalogue = catalogueParameters(instance);
+        for (const auto& setting : settings.parameters)
+            setParameter(catalogue, setting);
+    }
 
     deliverPendingChanges(instance, blockSize);
 }
