@@ -2,6 +2,7 @@
 // machine without the samples (and every test that builds an engine) pays this.
 
 #include "engine/PianoEngine.h"
+#include "samples/SampleTestSupport.h"
 #include "samples/SyntheticSounds.h"
 
 #include <benchmark/benchmark.h>
@@ -10,16 +11,6 @@
 
 namespace
 {
-juce::File scratchFolder()
-{
-    return juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("tesk-bench-", "", false);
-}
-
-tesk::SampleLocations emptyLocations(const juce::File& root)
-{
-    return { root.getChildFile("system"), root.getChildFile("user"), root.getChildFile("bundle/Contents/Resources/Samples") };
-}
-
 double libraryBytes(const tesk::PianoEngine& engine)
 {
     std::set<const tesk::SampleBuffer*> buffers;
@@ -42,8 +33,8 @@ double libraryBytes(const tesk::PianoEngine& engine)
 
 void wholeLibraryWithoutFiles(benchmark::State& state)
 {
-    const auto root = scratchFolder();
-    const auto locations = emptyLocations(root);
+    const tesk::test::ScopedTempFolder root; // holds no sample files
+    const auto locations = tesk::test::makeLocationsIn(root.get());
     double bytes = 0.0;
     for (auto _ : state)
     {
@@ -51,7 +42,6 @@ void wholeLibraryWithoutFiles(benchmark::State& state)
         bytes = libraryBytes(engine);
         benchmark::DoNotOptimize(engine.keySlots[60].softLayer->left.data());
     }
-    root.deleteRecursively();
     state.counters["library_MiB"] = bytes / (1024.0 * 1024.0);
 }
 BENCHMARK(wholeLibraryWithoutFiles)->Unit(benchmark::kMillisecond)->MinTime(3.0);

@@ -5,12 +5,6 @@
 namespace tesk::test
 {
 
-SampleLocations makeLocationsIn(const juce::File& root)
-{
-    return { root.getChildFile("system"), root.getChildFile("user"),
-             root.getChildFile("Tesk Piano.vst3/Contents/Resources/Samples") };
-}
-
 void writeWav(const juce::File& file, const std::vector<std::vector<float>>& channels, double sampleRate,
               int bitsPerSample)
 {

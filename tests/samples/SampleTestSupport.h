@@ -11,8 +11,13 @@ namespace tesk::test
 {
 
 // The search roots of an installation laid out inside `root`: system-wide and per-user support
-// folders and a bundle's Contents/Resources/Samples. None of them is created.
-SampleLocations makeLocationsIn(const juce::File& root);
+// folders and a bundle's Contents/Resources/Samples. None of them is created. Inline, so that
+// programs without the rest of this support (the benchmarks) can use it too.
+inline SampleLocations makeLocationsIn(const juce::File& root)
+{
+    return { root.getChildFile("system"), root.getChildFile("user"),
+             root.getChildFile("Tesk Piano.vst3/Contents/Resources/Samples") };
+}
 
 // Writes a WAV file with one vector of frames per channel. bitsPerSample 32 means float.
 void writeWav(const juce::File& file, const std::vector<std::vector<float>>& channels, double sampleRate,
