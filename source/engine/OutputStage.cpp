@@ -33,7 +33,7 @@ juce::Reverb::Parameters makeReverbParameters(float roomSize, float damping, flo
 }
 } // namespace
 
-OutputStage::OutputStage() : reverbParams(makeReverbParameters(0.5f, 0.5f, 0.33f, 0.4f, 1.0f)) // JUCE's defaults
+OutputStage::OutputStage()
 {
     // Sized for the initial rate so that a block rendered before the first prepare still has
     // somewhere to go.
@@ -90,8 +90,7 @@ void OutputStage::prepare(double newSampleRate, int maximumBlockSize)
 
     roomReverb.setSampleRate(sampleRate);
     // The room the reverb starts with, fully wet, until the first block sets its own.
-    reverbParams = makeReverbParameters(0.82f, 0.74f, 1.0f, 0.0f, 0.96f);
-    roomReverb.setParameters(reverbParams);
+    roomReverb.setParameters(makeReverbParameters(0.82f, 0.74f, 1.0f, 0.0f, 0.96f));
     reset();
 }
 
@@ -106,10 +105,11 @@ void OutputStage::reset() noexcept
 void OutputStage::updateRoom(const EngineParams& params) noexcept
 {
     const auto room = roomSettingsFor(params);
-    reverbParams.roomSize = room.roomSize;
-    reverbParams.damping = room.damping;
-    reverbParams.width = room.width;
-    roomReverb.setParameters(reverbParams);
+    auto parameters = roomReverb.getParameters();
+    parameters.roomSize = room.roomSize;
+    parameters.damping = room.damping;
+    parameters.width = room.width;
+    roomReverb.setParameters(parameters);
 }
 
 void OutputStage::clearSend(int numSamples) noexcept

@@ -63,7 +63,7 @@ public:
     // The send as processDirect wrote it, until finish runs the reverb over it.
     const juce::AudioBuffer<float>& sendSignal() const noexcept { return sendBuffer; }
     int preDelayLength() const noexcept { return static_cast<int>(sendDelayL.size()); }
-    const juce::Reverb::Parameters& reverbParameters() const noexcept { return reverbParams; }
+    const juce::Reverb::Parameters& reverbParameters() const noexcept { return roomReverb.getParameters(); }
 
     static RoomSettings roomSettingsFor(const EngineParams& params) noexcept;
     static float sendCutoffHz(float brightness) noexcept;
@@ -76,7 +76,6 @@ public:
 private:
     double sampleRate = 48000.0;
     juce::Reverb roomReverb;
-    juce::Reverb::Parameters reverbParams;
     std::vector<float> sendDelayL, sendDelayR;
     int sendDelayPos = 0;
     float sendLowL = 0.0f, sendLowR = 0.0f;
