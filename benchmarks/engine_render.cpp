@@ -2,6 +2,7 @@
 // block sizes, and a dense two-minute passage of chords, runs and pedalling.
 
 #include "engine/PianoEngine.h"
+#include "samples/KeyMapLayout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,16 +47,12 @@ struct Library
     Library()
     {
         std::vector<KeySlot> roots;
-        for (int root = 21; root <= 108; root += 3)
-            roots.push_back({ root, makeNote(root, 1, 4.0), makeNote(root, 2, 4.0) });
-        for (int key = 0; key < 128; ++key)
+        for (int index = 0; index < sampledRootCount; ++index)
         {
-            const KeySlot* best = &roots.front();
-            for (const auto& r : roots)
-                if (std::abs(key - r.rootNote) < std::abs(key - best->rootNote))
-                    best = &r;
-            keys[static_cast<size_t>(key)] = *best;
+            const int root = sampledRoot(index);
+            roots.push_back({ root, makeNote(root, 1, 4.0), makeNote(root, 2, 4.0) });
         }
+        keys = keySlotsFromRoots(roots);
         for (int j = 0; j < 3; ++j)
             hammers.push_back(makeNote(90 + j, 1, 0.08));
         pedalDown = makeNote(33, 1, 0.4);

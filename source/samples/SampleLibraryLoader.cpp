@@ -5,8 +5,6 @@
 #include "samples/SyntheticSounds.h"
 #include "samples/WavSampleLoader.h"
 
-#include <cstdlib>
-
 namespace tesk
 {
 
@@ -46,20 +44,7 @@ void PianoEngine::loadSamples()
         roots.push_back(std::move(slot));
     }
 
-    for (int key = 0; key < int(keySlots.size()); ++key)
-    {
-        constexpr int farAway = 999;
-        int bestDistance = farAway;
-        for (const auto& root : roots)
-        {
-            const int distance = std::abs(key - root.rootNote);
-            if (distance < bestDistance)
-            {
-                bestDistance = distance;
-                keySlots[size_t(key)] = root;
-            }
-        }
-    }
+    keySlots = keySlotsFromRoots(roots);
 
     hammerSamples.clear();
     for (int hammer = 1; hammer <= hammerSampleCount; ++hammer)

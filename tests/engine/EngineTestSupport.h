@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PianoEngine.h"
+#include "samples/KeyMapLayout.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -78,24 +79,20 @@ inline SampleLocations nowhere()
 struct TestSounds
 {
     double seconds = 2.0;
-    std::vector<KeySlot> keys; // 128
+    std::array<KeySlot, 128> keys;
     std::vector<std::shared_ptr<SampleBuffer>> hammers;
     std::shared_ptr<SampleBuffer> pedalDown, pedalUp;
 
     explicit TestSounds(double lengthSeconds, double rate = 48000.0) : seconds(lengthSeconds)
     {
         std::vector<KeySlot> roots;
-        for (int root = 21; root <= 108; root += 3)
+        for (int index = 0; index < sampledRootCount; ++index)
+        {
+            const int root = sampledRoot(index);
             roots.push_back({ root, makeSine(noteFrequency(root), rate, seconds, root, 0.5f),
                               makeSine(noteFrequency(root), rate, seconds, root, 0.8f) });
-        for (int key = 0; key < 128; ++key)
-        {
-            const KeySlot* best = &roots.front();
-            for (const auto& r : roots)
-                if (std::abs(key - r.rootNote) < std::abs(key - best->rootNote))
-                    best = &r;
-            keys.push_back(*best);
         }
+        keys = keySlotsFromRoots(roots);
         for (int j = 1; j <= 3; ++j)
             hammers.push_back(makeSine(1000.0 * j, rate, 0.1));
         pedalDown = makeSine(55.0, rate, 0.3);
@@ -104,8 +101,7 @@ struct TestSounds
 
     void installInto(PianoEngine& engine) const
     {
-        for (size_t key = 0; key < 128; ++key)
-            engine.keySlots[key] = keys[key];
+        engine.keySlots = keys;
         engine.hammerSamples = hammers;
         engine.pedalDownSample = pedalDown;
         engine.pedalUpSample = pedalUp;
