@@ -3,13 +3,11 @@
 #include "editor/MicChannelFader.h"
 #include "editor/PresetDropdownOverlay.h"
 #include "editor/TeskPianoEditor.h"
-#include "engine/PianoEngine.h"
 #include "SyntheticMouse.h"
 #include "support/ScratchDataFolders.h"
 
 #include <juce_events/juce_events.h>
 
-#include <cstdlib>
 #include <functional>
 #include <iostream>
 
@@ -58,18 +56,6 @@ void holdKeysByMidiAndPedal(tesk::TeskPianoProcessor& processor)
     processor.processBlock(buffer, midi);
     midi.clear();
     processor.processBlock(buffer, midi);
-
-    // An engine that does not publish its key display state yet would show nothing: fill in what
-    // it should report, so the picture still shows the look of held and pedal-held keys.
-    auto& states = processor.engine.keyStates;
-    if (states[static_cast<size_t>(chord[0])].load() == 0)
-    {
-        std::cerr << "note: the engine published no key states; showing them as it should\n";
-        for (const int note : chord)
-            states[static_cast<size_t>(note)] = tesk::KeyHeld;
-        for (const int note : pedalled)
-            states[static_cast<size_t>(note)] = tesk::KeyPedalHeld;
-    }
 }
 } // namespace
 
