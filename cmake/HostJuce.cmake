@@ -11,24 +11,16 @@ target_link_libraries(tesk_host_juce
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
+tesk_juce_defaults(tesk_host_juce)
 target_compile_definitions(tesk_host_juce
     PUBLIC
         JUCE_PLUGINHOST_VST3=1
-        JUCE_STANDALONE_APPLICATION=1
-        JUCE_WEB_BROWSER=0
-        JUCE_USE_CURL=0
-        JUCE_DISPLAY_SPLASH_SCREEN=0
-        JUCE_REPORT_APP_USAGE=0
-        JUCE_MODAL_LOOPS_PERMITTED=1
-        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+        JUCE_STANDALONE_APPLICATION=1)
 tesk_link_system_codecs(tesk_host_juce)
 # Debian's JUCE uses the system's PNG and JPEG libraries; JUCE's own targets link them, a plain
 # library has to ask.
 if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
     target_link_libraries(tesk_host_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-endif()
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(tesk_host_juce PUBLIC -Wno-dangling-pointer)
 endif()
 
 # Programs built on the hosting modules get their include folders and definitions passed on.

@@ -1,0 +1,18 @@
+# The JUCE settings every copy of JUCE's modules in this tree is built with, the plug-in's and the
+# host tools' alike: no web browser, no network code, no splash screen or usage reporting, and
+# modal loops allowed. PUBLIC, so every program built on the target compiles the same way.
+function(tesk_juce_defaults target)
+    target_compile_definitions(${target}
+        PUBLIC
+            JUCE_WEB_BROWSER=0
+            JUCE_USE_CURL=0
+            JUCE_DISPLAY_SPLASH_SCREEN=0
+            JUCE_REPORT_APP_USAGE=0
+            JUCE_MODAL_LOOPS_PERMITTED=1
+            JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+    # GCC 12 reports false dangling pointers inside juce_ListenerList.h.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PUBLIC -Wno-dangling-pointer)
+    endif()
+endfunction()
