@@ -69,18 +69,15 @@ juce::Rectangle<float> PianoKeyboard::blackKeyBounds(int note) const
 int PianoKeyboard::noteAtPosition(float x, float y, float& velocity) const
 {
     // Black keys lie on top of the white keys, so they are hit first.
-    if (y >= 0.0f)
+    for (int note = lowestNote; note <= highestNote; ++note)
     {
-        for (int note = lowestNote; note <= highestNote; ++note)
+        if (!isBlackKey(note))
+            continue;
+        const auto key = blackKeyBounds(note);
+        if (key.contains(x, y))
         {
-            if (!isBlackKey(note))
-                continue;
-            const auto key = blackKeyBounds(note);
-            if (key.getX() <= x && x < key.getRight() && y < key.getHeight())
-            {
-                velocity = velocityFor(y, key.getHeight(), blackKeySoftest);
-                return note;
-            }
+            velocity = velocityFor(y, key.getHeight(), blackKeySoftest);
+            return note;
         }
     }
 

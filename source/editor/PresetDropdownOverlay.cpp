@@ -25,14 +25,13 @@ PresetDropdownOverlay::PresetDropdownOverlay(juce::StringArray itemsToShow, int 
 
 int PresetDropdownOverlay::rowAt(float x, float y) const
 {
-    const auto left = static_cast<float>(listArea.getX());
-    const auto top = static_cast<float>(listArea.getY());
-    if (x < left || y < top || x >= left + static_cast<float>(listArea.getWidth())
-        || y >= top + static_cast<float>(listArea.getHeight()))
+    const auto area = listArea.toFloat();
+    if (!area.contains(x, y))
         return -1;
 
     // Truncation gives the top margin to row 0 and leaves the bottom margin as row n.
-    const int row = static_cast<int>((y - top - static_cast<float>(listMargin)) / static_cast<float>(rowHeight));
+    const auto below = y - area.getY() - static_cast<float>(listMargin);
+    const int row = static_cast<int>(below / static_cast<float>(rowHeight));
     if (row < 0)
         return -1;
     return row < items.size() ? row : -1;
