@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "Failure.h"
+#include "NumberText.h"
 
 namespace tesk::render
 {
@@ -20,10 +21,9 @@ juce::File fileFromArgument(const juce::String& argument)
 
 double numberFromArgument(const juce::String& option, const juce::String& text, double lowest, double highest)
 {
-    const auto trimmed = text.trim();
-    if (trimmed.isEmpty() || !trimmed.containsOnly("+-.0123456789eE"))
+    if (!hasOnlyNumberCharacters(text))
         throw Failure(option.toStdString() + " needs a number, not \"" + text.toStdString() + "\"");
-    const auto value = trimmed.getDoubleValue();
+    const auto value = text.trim().getDoubleValue();
     if (value < lowest || value > highest)
         throw Failure(option.toStdString() + " must be between " + juce::String(lowest).toStdString() + " and "
                       + juce::String(highest).toStdString());

@@ -1,6 +1,7 @@
 #include "PluginSettings.h"
 
 #include "Failure.h"
+#include "NumberText.h"
 #include "ParameterCatalogue.h"
 #include "StateFile.h"
 
@@ -11,9 +12,7 @@ namespace
 {
 bool isNumber(const juce::String& text)
 {
-    const auto trimmed = text.trim();
-    return trimmed.isNotEmpty() && trimmed.containsOnly("+-.0123456789eE")
-           && trimmed.containsAnyOf("0123456789");
+    return hasOnlyNumberCharacters(text) && text.containsAnyOf("0123456789");
 }
 
 bool isSwitchWord(const juce::String& text)

@@ -14,13 +14,20 @@ std::string pathOf(const juce::File& file)
 {
     return file.getFullPathName().toStdString();
 }
+
+// What the host saves for the instance, unwrapped to its "VST3PluginState" XML; nullptr when it is
+// not XML wrapped the way JUCE's hosting writes it.
+std::unique_ptr<juce::XmlElement> hostStateXml(juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock state;
+    instance.getStateInformation(state);
+    return juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+}
 } // namespace
 
 void saveStateFile(juce::AudioPluginInstance& instance, OutputFile& output)
 {
-    juce::MemoryBlock state;
-    instance.getStateInformation(state);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+    const auto xml = hostStateXml(instance);
     if (xml == nullptr)
         throw Failure("the plug-in returned a state this tool cannot store");
 
@@ -45,9 +52,7 @@ void loadStateFile(juce::AudioPluginInstance& instance, const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> pluginStateXml(juce::AudioPluginInstance& instance)
 {
-    juce::MemoryBlock state;
-    instance.getStateInformation(state);
-    const auto host = juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
+    const auto host = hostStateXml(instance);
     if (host == nullptr)
         return nullptr;
 
