@@ -80,12 +80,14 @@ void HoverSlider::mouseEnter(const juce::MouseEvent& e)
 {
     juce::Slider::mouseEnter(e);
     hovered = true;
+    repaint();
 }
 
 void HoverSlider::mouseExit(const juce::MouseEvent& e)
 {
     juce::Slider::mouseExit(e);
     hovered = false;
+    repaint();
 }
 
 } // namespace tesk

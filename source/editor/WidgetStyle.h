@@ -58,7 +58,7 @@ void applySliderSettings(juce::Slider& slider, const SliderSettings& settings);
 } // namespace WidgetStyle
 
 // A slider that remembers whether the mouse is over it; dials, knobs and faders draw themselves
-// "active" from this flag. JUCE's Slider already repaints when the mouse enters or leaves.
+// "active" from this flag.
 class HoverSlider : public juce::Slider
 {
 public:
