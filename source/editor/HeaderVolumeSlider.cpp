@@ -2,6 +2,7 @@
 
 #include "editor/EditorFonts.h"
 #include "editor/Palette.h"
+#include "editor/WidgetStyle.h"
 
 namespace tesk
 {
@@ -14,18 +15,28 @@ constexpr float minimumTrack = 10.0f;
 constexpr float thumbRadius = 4.2f;
 } // namespace
 
-HeaderVolumeSlider::HeaderVolumeSlider() : HoverSlider(LinearHorizontal, {0, true, 0.0}) {}
+HeaderVolumeSlider::HeaderVolumeSlider() : juce::Slider(LinearHorizontal, NoTextBox)
+{
+    WidgetStyle::applySliderSettings(*this, {0, isScrollWheelEnabled(), 0.0});
+}
 
 juce::String HeaderVolumeSlider::valueText() const
 {
-    return WidgetStyle::percentText(static_cast<float>(proportion())); // as the knobs beside it round
+    const auto p = static_cast<float>(WidgetStyle::proportionOf(*this));
+    return juce::String(juce::roundToInt(p * 100.0f)) + "%";
+}
+
+void HeaderVolumeSlider::valueChanged()
+{
+    juce::Slider::valueChanged();
+    repaint();
 }
 
 void HeaderVolumeSlider::paint(juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
     const float cy = static_cast<float>(h) * 0.5f;
-    const auto p = static_cast<float>(proportion());
+    const auto p = static_cast<float>(WidgetStyle::proportionOf(*this));
 
     g.setColour(Palette::textDim);
     g.setFont(makeLabelFont(9.0f));

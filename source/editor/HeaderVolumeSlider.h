@@ -1,18 +1,19 @@
 #pragma once
 
-#include "editor/WidgetStyle.h"
+#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tesk
 {
 
 // The master-volume slider in the header: "VOL", a short track and the slider position as a
 // percentage (the position, not decibels).
-class HeaderVolumeSlider : public HoverSlider
+class HeaderVolumeSlider : public juce::Slider
 {
 public:
     HeaderVolumeSlider();
 
     void paint(juce::Graphics& g) override;
+    void valueChanged() override;
 
     juce::String valueText() const;
 };

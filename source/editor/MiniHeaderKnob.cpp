@@ -22,10 +22,18 @@ MiniHeaderKnob::MiniHeaderKnob(const juce::String& labelToShow, bool isBipolar)
 
 juce::String MiniHeaderKnob::valueText() const
 {
-    // Rounded from the float proportion: the range's double arithmetic leaves some exact half
-    // percents a hair beyond the half (-0.06 of ±12 semitones would read "-1%", not "0%").
     const auto p = static_cast<float>(proportion());
-    return bipolar ? WidgetStyle::signedPercentText(2.0f * p - 1.0f) : WidgetStyle::percentText(p);
+    if (!bipolar)
+        return juce::String(juce::roundToInt(p * 100.0f)) + "%";
+
+    const int n = juce::roundToInt((2.0f * p - 1.0f) * 100.0f);
+    return (n > 0 ? "+" : "") + juce::String(n) + "%";
+}
+
+void MiniHeaderKnob::valueChanged()
+{
+    juce::Slider::valueChanged();
+    repaint();
 }
 
 void MiniHeaderKnob::paint(juce::Graphics& g)

@@ -14,6 +14,7 @@ public:
     MiniHeaderKnob(const juce::String& label, bool bipolar);
 
     void paint(juce::Graphics& g) override;
+    void valueChanged() override;
 
     juce::String valueText() const;
 

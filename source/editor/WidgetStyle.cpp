@@ -4,13 +4,6 @@ namespace tesk
 {
 namespace WidgetStyle
 {
-namespace
-{
-int wholePercent(double value)
-{
-    return juce::roundToInt(value * 100.0);
-}
-} // namespace
 
 bool shouldDrawValueArc(double proportion)
 {
@@ -24,12 +17,7 @@ bool isTickLit(double tickPosition, double proportion)
 
 juce::String percentText(double value)
 {
-    return juce::String(wholePercent(value)) + "%";
-}
-
-juce::String signedPercentText(double value)
-{
-    return (wholePercent(value) > 0 ? "+" : "") + percentText(value);
+    return juce::String(juce::roundToInt(value * 100.0)) + "%";
 }
 
 double proportionOf(const juce::Slider& slider)

@@ -35,8 +35,6 @@ bool isTickLit(double tickPosition, double proportion);
 
 // "12%": the value times 100, rounded half to even, as a whole number.
 juce::String percentText(double value);
-// The same with a "+" before a value that rounds above zero: "+12%", "0%", "-12%".
-juce::String signedPercentText(double value);
 
 // Where the slider's value sits along its range, 0..1, skew included.
 double proportionOf(const juce::Slider& slider);
