@@ -126,23 +126,9 @@ void PianoKeyboard::releaseMouseNote()
     repaint();
 }
 
-bool PianoKeyboard::refreshKeyStates()
-{
-    for (int note = lowestNote; note <= highestNote; ++note)
-    {
-        const auto n = static_cast<size_t>(note);
-        if (engine->keyStates[n].load(std::memory_order_relaxed) != drawnStates[n])
-        {
-            repaint();
-            return true;
-        }
-    }
-    return false;
-}
-
 PianoKeyboard::KeyLook PianoKeyboard::lookOf(int note) const
 {
-    const auto state = drawnStates[static_cast<size_t>(note)];
+    const auto state = engine->keyStates[static_cast<size_t>(note)].load(std::memory_order_relaxed);
     if ((state & KeyHeld) != 0 || note == mouseNote)
         return KeyLook::held;
     return (state & KeyPedalHeld) != 0 ? KeyLook::pedalHeld : KeyLook::idle;
@@ -150,12 +136,6 @@ PianoKeyboard::KeyLook PianoKeyboard::lookOf(int note) const
 
 void PianoKeyboard::paint(juce::Graphics& g)
 {
-    for (int note = lowestNote; note <= highestNote; ++note)
-    {
-        const auto n = static_cast<size_t>(note);
-        drawnStates[n] = engine->keyStates[n].load(std::memory_order_relaxed);
-    }
-
     paintWhiteKeys(g);
     paintBlackKeys(g);
 

@@ -2,8 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <array>
-#include <cstdint>
 #include <functional>
 
 namespace tesk
@@ -36,9 +34,6 @@ public:
     // Lets go of the key the mouse holds, as a release of the button would.
     void releaseMouseNote();
 
-    // Repaints when the engine's key states differ from the ones last drawn; returns whether they did.
-    bool refreshKeyStates();
-
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
@@ -61,9 +56,6 @@ private:
 
     PianoEngine* engine;
     int mouseNote = -1;
-    // The engine's key states as the last paint read them: a frame shows one moment of the keys,
-    // and the editor's timer repaints only once they have moved on.
-    std::array<uint8_t, 128> drawnStates{};
 };
 
 } // namespace tesk

@@ -150,7 +150,7 @@ void TeskPianoEditor::timerCallback()
 {
     // Follows preset changes made by the host and the keys the engine reports as sounding.
     presetBar.setPresetName(currentPresetName());
-    keyboard.refreshKeyStates();
+    keyboard.repaint();
 }
 
 bool TeskPianoEditor::isKeyDown(int keyCode) const

@@ -145,32 +145,4 @@ TEST_F(KeyboardFixture, MouseAndMidiHeldKeysLightAlike)
     EXPECT_GT(midiHeld.getRed(), midiHeld.getBlue() + 60) << "held keys are amber";
 }
 
-TEST_F(KeyboardFixture, RefreshRepaintsOnlyWhenTheEngineKeysChanged)
-{
-    const auto draw = [this] { keyboard.createComponentSnapshot(keyboard.getLocalBounds()); };
-    draw();
-
-    struct Step
-    {
-        const char* what;
-        int note;
-        uint8_t state;
-        bool repaints;
-    };
-    const Step steps[] = {
-        {"nothing changed since the last paint", 64, 0, false},
-        {"a key goes down", 64, KeyHeld, true},
-        {"the pedal takes it over", 64, KeyPedalHeld, true},
-        {"the same state again", 64, KeyPedalHeld, false},
-        {"it fades out", 64, 0, true},
-        {"a note beyond the keyboard", 10, KeyHeld, false},
-    };
-    for (const auto& step : steps)
-    {
-        processor.engine.keyStates[static_cast<size_t>(step.note)] = step.state;
-        EXPECT_EQ(keyboard.refreshKeyStates(), step.repaints) << step.what;
-        draw();
-    }
-}
-
 } // namespace tesk::test
