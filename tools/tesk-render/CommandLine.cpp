@@ -21,7 +21,7 @@ juce::File fileFromArgument(const juce::String& argument)
 
 double numberFromArgument(const juce::String& option, const juce::String& text, double lowest, double highest)
 {
-    if (!hasOnlyNumberCharacters(text))
+    if (!isNumberText(text))
         throw Failure(option.toStdString() + " needs a number, not \"" + text.toStdString() + "\"");
     const auto value = text.trim().getDoubleValue();
     if (value < lowest || value > highest)

@@ -3,10 +3,10 @@
 namespace tesk::render
 {
 
-bool hasOnlyNumberCharacters(const juce::String& text)
+bool isNumberText(const juce::String& text)
 {
     const auto trimmed = text.trim();
-    return trimmed.isNotEmpty() && trimmed.containsOnly("+-.0123456789eE");
+    return trimmed.containsOnly("+-.0123456789eE") && trimmed.containsAnyOf("0123456789");
 }
 
 } // namespace tesk::render

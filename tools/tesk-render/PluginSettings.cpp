@@ -10,11 +10,6 @@ namespace tesk::render
 
 namespace
 {
-bool isNumber(const juce::String& text)
-{
-    return hasOnlyNumberCharacters(text) && text.containsAnyOf("0123456789");
-}
-
 bool isSwitchWord(const juce::String& text)
 {
     const auto word = text.trim().toLowerCase();
@@ -26,7 +21,7 @@ juce::Optional<juce::Range<double>> numericRange(const juce::AudioProcessorParam
 {
     const auto low = parameter.getText(0.0f, 64);
     const auto high = parameter.getText(1.0f, 64);
-    if (!isNumber(low) || !isNumber(high))
+    if (!isNumberText(low) || !isNumberText(high))
         return {};
     return juce::Range<double>::between(low.getDoubleValue(), high.getDoubleValue());
 }
@@ -38,11 +33,11 @@ void setParameter(const std::vector<HostedParameter>& catalogue, const Parameter
         throw Failure("unknown parameter \"" + setting.key.toStdString()
                       + "\" (list the plug-in to see its parameters)");
 
-    if (!isNumber(setting.value) && !isSwitchWord(setting.value))
+    if (!isNumberText(setting.value) && !isSwitchWord(setting.value))
         throw Failure("parameter \"" + setting.key.toStdString() + "\" needs a number, not \""
                       + setting.value.toStdString() + "\"");
 
-    if (const auto range = numericRange(*parameter); range.hasValue() && isNumber(setting.value))
+    if (const auto range = numericRange(*parameter); range.hasValue() && isNumberText(setting.value))
     {
         const auto value = setting.value.getDoubleValue();
         // A little slack for ends shown rounded.
