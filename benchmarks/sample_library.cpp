@@ -1,5 +1,7 @@
 // Building the whole sample library with no sample files anywhere: every engine constructed on a
-// machine without the samples (and every test that builds an engine) pays this.
+// machine without the samples (and every test that builds an engine) pays this. And building it
+// from the recorded piano, when TESK_RECORDED_PIANO names a converted set
+// (scripts/get-piano.sh --into FOLDER).
 
 #include "engine/PianoEngine.h"
 #include "samples/SampleTestSupport.h"
@@ -31,10 +33,8 @@ double libraryBytes(const tesk::PianoEngine& engine)
     return bytes;
 }
 
-void wholeLibraryWithoutFiles(benchmark::State& state)
+void buildWholeLibrary(benchmark::State& state, const tesk::SampleLocations& locations)
 {
-    const tesk::test::ScopedTempFolder root; // holds no sample files
-    const auto locations = tesk::test::makeLocationsIn(root.get());
     double bytes = 0.0;
     for (auto _ : state)
     {
@@ -44,7 +44,31 @@ void wholeLibraryWithoutFiles(benchmark::State& state)
     }
     state.counters["library_MiB"] = bytes / (1024.0 * 1024.0);
 }
+
+void wholeLibraryWithoutFiles(benchmark::State& state)
+{
+    const tesk::test::ScopedTempFolder root; // holds no sample files
+    buildWholeLibrary(state, tesk::test::makeLocationsIn(root.get()));
+}
 BENCHMARK(wholeLibraryWithoutFiles)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void wholeLibraryFromRecordings(benchmark::State& state)
+{
+    const juce::File recorded(juce::SystemStats::getEnvironmentVariable("TESK_RECORDED_PIANO", {}));
+    if (!recorded.getChildFile("note_060_v1.wav").existsAsFile())
+    {
+        state.SkipWithError("set TESK_RECORDED_PIANO to a converted set (scripts/get-piano.sh --into FOLDER)");
+        return;
+    }
+    // The per-user data folder's Samples is a link to the set, so nothing is copied.
+    const tesk::test::ScopedTempFolder root;
+    const auto locations = tesk::test::makeLocationsIn(root.get());
+    const auto samples = locations.userSupport.getChildFile("Sabrune Audio/Tesk Piano/Samples");
+    samples.getParentDirectory().createDirectory();
+    recorded.createSymbolicLink(samples, false);
+    buildWholeLibrary(state, locations);
+}
+BENCHMARK(wholeLibraryFromRecordings)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // One note at a time: the longest note with the most partials, the middle, and the top.
 void syntheticNote(benchmark::State& state)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing Tesk Piano need. Idempotent: when
 # everything is present it prints nothing and asks apt nothing.
+# With --piano also what scripts/get-piano.sh needs to fetch and decode the recorded piano.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,9 @@ packages=(
     xvfb xauth x11-apps imagemagick
     clang libclang-rt-14-dev libfuzzer-14-dev
 )
+if [ "${1:-}" = "--piano" ]; then
+    packages+=(npm mpg123)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

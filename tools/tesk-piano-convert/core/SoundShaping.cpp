@@ -1,0 +1,105 @@
+#include "SoundShaping.h"
+
+#include <cmath>
+
+namespace tesk::convert
+{
+
+namespace
+{
+float belowPeak(float peak, float decibels)
+{
+    return peak * juce::Decibels::decibelsToGain(-decibels);
+}
+
+float peakAcrossChannels(const juce::AudioBuffer<float>& audio, int start, int frames)
+{
+    float peak = 0.0f;
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        peak = std::max(peak, audio.getMagnitude(channel, start, frames));
+    return peak;
+}
+
+// A raised-cosine ramp is smooth at both ends, so neither the fade-in nor the fade-out is heard
+// as a step.
+float raisedCosine(float progress)
+{
+    return 0.5f - 0.5f * std::cos(juce::MathConstants<float>::pi * progress);
+}
+} // namespace
+
+float peakOf(const juce::AudioBuffer<float>& audio)
+{
+    return peakAcrossChannels(audio, 0, audio.getNumSamples());
+}
+
+int findOnset(const juce::AudioBuffer<float>& audio)
+{
+    const float peak = peakOf(audio);
+    if (!(peak > 0.0f))
+        return 0;
+    const float threshold = belowPeak(peak, onsetBelowPeakDb);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+            if (std::abs(audio.getSample(channel, i)) >= threshold)
+                return i;
+    return 0;
+}
+
+int findTailEnd(const juce::AudioBuffer<float>& audio)
+{
+    const int frames = audio.getNumSamples();
+    const float threshold = belowPeak(peakOf(audio), tailBelowPeakDb);
+    for (int end = frames; end > 0; end -= tailWindowFrames)
+    {
+        const int start = std::max(0, end - tailWindowFrames);
+        if (peakAcrossChannels(audio, start, end - start) >= threshold)
+            return end;
+    }
+    return std::min(frames, tailWindowFrames);
+}
+
+bool endsMidSound(const juce::AudioBuffer<float>& audio)
+{
+    const int frames = audio.getNumSamples();
+    const int window = std::min(frames, tailWindowFrames);
+    return peakAcrossChannels(audio, frames - window, window) > belowPeak(peakOf(audio), cutOffBelowPeakDb);
+}
+
+juce::AudioBuffer<float> trimToSound(const juce::AudioBuffer<float>& audio)
+{
+    const int start = std::max(0, findOnset(audio) - onsetLeadFrames);
+    const int end = std::max(findTailEnd(audio), start + 1);
+    const int frames = end - start;
+
+    juce::AudioBuffer<float> shaped(audio.getNumChannels(), frames);
+    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+        shaped.copyFrom(channel, 0, audio, channel, start, frames);
+
+    const int lead = std::min(onsetLeadFrames, frames);
+    const int fade = std::min(tailFadeFrames, frames);
+    for (int channel = 0; channel < shaped.getNumChannels(); ++channel)
+    {
+        float* values = shaped.getWritePointer(channel);
+        for (int i = 0; i < lead; ++i)
+            values[i] *= raisedCosine(float(i) / float(lead));
+        for (int i = 0; i < fade; ++i)
+            values[frames - 1 - i] *= raisedCosine(float(i) / float(fade));
+    }
+    return shaped;
+}
+
+LayerPair shapeLayerPair(const juce::AudioBuffer<float>& soft, const juce::AudioBuffer<float>& hard)
+{
+    LayerPair pair{ trimToSound(soft), trimToSound(hard) };
+    const int frames = std::max(pair.soft.getNumSamples(), pair.hard.getNumSamples());
+    for (auto* layer : { &pair.soft, &pair.hard })
+    {
+        const int shapedFrames = layer->getNumSamples();
+        layer->setSize(layer->getNumChannels(), frames, true, true);
+        layer->clear(shapedFrames, frames - shapedFrames);
+    }
+    return pair;
+}
+
+} // namespace tesk::convert

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Recording.h"
+
+namespace tesk::convert
+{
+
+// Where a sound starts: the first frame whose magnitude on either channel reaches this far below
+// the sound's peak. A piano's attack rises through it within a fraction of a millisecond.
+constexpr float onsetBelowPeakDb = 30.0f;
+// Where a tail ends: the sound has fallen this far below its peak and stays there.
+constexpr float tailBelowPeakDb = 70.0f;
+// A recording still this loud at its last frame was cut off mid-sound.
+constexpr float cutOffBelowPeakDb = 40.0f;
+
+// Frames kept before the onset, faded in, so the first frame rises from silence.
+constexpr int onsetLeadFrames = 12; // 0.25 ms at 48 kHz
+// The fade that ends every sound, so the last frame is silence and no click is heard.
+constexpr int tailFadeFrames = 960; // 20 ms at 48 kHz
+// The span over which the tail's level is measured.
+constexpr int tailWindowFrames = 480; // 10 ms at 48 kHz
+
+float peakOf(const juce::AudioBuffer<float>& audio);
+
+// The first frame at or above onsetBelowPeakDb under the peak; 0 for a silent sound.
+int findOnset(const juce::AudioBuffer<float>& audio);
+
+// One past the last tailWindowFrames window whose peak reaches tailBelowPeakDb under the sound's
+// peak: everything after it is quieter. The whole length when the sound never falls that far.
+int findTailEnd(const juce::AudioBuffer<float>& audio);
+
+// True when the last window is still within cutOffBelowPeakDb of the peak: the recording stops
+// while the string is sounding, so it was cut short.
+bool endsMidSound(const juce::AudioBuffer<float>& audio);
+
+// A recording shaped for the instrument: starting at its onset (less the short faded lead), ending
+// at its tail with a fade to silence.
+juce::AudioBuffer<float> trimToSound(const juce::AudioBuffer<float>& audio);
+
+// The soft and hard layer of one root, shaped, and of one length: the shorter one is extended
+// with silence, because a voice ends where its soft layer does and must not cut the hard one.
+struct LayerPair
+{
+    juce::AudioBuffer<float> soft, hard;
+};
+LayerPair shapeLayerPair(const juce::AudioBuffer<float>& soft, const juce::AudioBuffer<float>& hard);
+
+} // namespace tesk::convert
