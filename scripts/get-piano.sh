@@ -26,7 +26,7 @@ cd "$(dirname "$0")/.."
 version=1.0.5
 soft_layer=7
 hard_layer=12
-note_gain_db=0
+note_gain_db=14.5
 
 if [ -z "$into" ]; then
     case "$(uname -s)" in

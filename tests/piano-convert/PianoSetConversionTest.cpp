@@ -21,7 +21,7 @@ struct Conversion
     test::FakeRecordings recordings;
     test::ScopedTempFolder output;
     ConversionSettings settings{ recordings.folder.get(), test::FakeRecordings::softLayer,
-                                 test::FakeRecordings::hardLayer, -6.0f, output / "Samples" };
+                                 test::FakeRecordings::hardLayer, 9.0f, output / "Samples" };
 
     void run() const
     {
@@ -45,6 +45,8 @@ struct Conversion
     }
 };
 
+// The fixture's hard layers peak at -6 dBFS, so the 9 dB gain takes them above full scale: the
+// files must hold that level, not clip it.
 TEST(PianoSetConversion, WritesEverySoundAt48kHzWithLayersOfOneLengthAtTheGivenGain)
 {
     Conversion conversion;
@@ -132,13 +134,6 @@ TEST(PianoSetConversion, DamagedTruncatedOrMissingInputIsRefusedAndNothingIsWrit
         spoiled.spoil(conversion.recordings / spoiled.file);
         conversion.expectRefusedNaming(spoiled.file);
     }
-}
-
-TEST(PianoSetConversion, AGainThatWouldClipIsRefused)
-{
-    Conversion conversion;
-    conversion.settings.noteGainDb = 9.0f; // the fixture's hard layer peaks at -6 dBFS
-    conversion.expectRefusedNaming("above full scale");
 }
 
 TEST(PianoSetConversion, AnExistingFolderIsNeverWrittenInto)

@@ -14,9 +14,10 @@ namespace tesk::convert
 
 namespace
 {
-// 24-bit PCM: the calibrated levels stay below full scale, and a soft layer's tail 70 dB under
-// its peak is still far above the quantisation floor.
-constexpr int setBitsPerSample = 24;
+// The instrument takes a file's peak as the sound's level. Calibrated, the loud layers peak above
+// full scale (a piano's notes are far less dense than the synthetic ones they must match), which
+// only floating-point samples hold.
+constexpr int setBitsPerSample = 32;
 
 // The noise recordings come normalised, not at their level beside the notes. They are set to the
 // peaks the instrument's own hammer and pedal noises have, which its noise gains are voiced for.
@@ -55,14 +56,8 @@ juce::AudioBuffer<float> readNote(juce::AudioFormatManager& formats, const juce:
     return std::move(recording.audio);
 }
 
-// Writes one file of the set, refusing a level that a fixed-point file cannot hold.
-void writeSetFile(const juce::File& file, const juce::AudioBuffer<float>& audio, const juce::File& source)
+void writeSetFile(const juce::File& file, const juce::AudioBuffer<float>& audio)
 {
-    const float peak = peakOf(audio);
-    if (peak > 1.0f)
-        throw ConversionError((source.getFullPathName() + ": the note gain lifts it to "
-                               + juce::String(juce::Decibels::gainToDecibels(peak), 2) + " dBFS, above full scale")
-                                  .toStdString());
     writeWav(file, audio, setSampleRate, setBitsPerSample);
 }
 
@@ -81,8 +76,8 @@ void writeSet(const ConversionSettings& settings, const juce::File& folder,
         auto pair = shapeLayerPair(readNote(formats, softFile), readNote(formats, hardFile));
         pair.soft.applyGain(noteGain);
         pair.hard.applyGain(noteGain);
-        writeSetFile(folder.getChildFile(juce::String::formatted("note_%03d_v1.wav", root)), pair.soft, softFile);
-        writeSetFile(folder.getChildFile(juce::String::formatted("note_%03d_v2.wav", root)), pair.hard, hardFile);
+        writeSetFile(folder.getChildFile(juce::String::formatted("note_%03d_v1.wav", root)), pair.soft);
+        writeSetFile(folder.getChildFile(juce::String::formatted("note_%03d_v2.wav", root)), pair.hard);
         progress(recordingNoteName(root));
     }
 
@@ -92,7 +87,7 @@ void writeSet(const ConversionSettings& settings, const juce::File& folder,
             "rel" + juce::String(hammerReleaseRecordings[size_t(hammer - 1)]) + ".ogg");
         auto noise = trimToSound(readRecording(formats, source).audio);
         scaleToPeak(noise, hammerPeak);
-        writeSetFile(folder.getChildFile("hammer_" + juce::String(hammer) + ".wav"), noise, source);
+        writeSetFile(folder.getChildFile("hammer_" + juce::String(hammer) + ".wav"), noise);
     }
 
     for (const auto& [recording, name] : { std::pair{ "pedalD1", "pedal_down.wav" }, std::pair{ "pedalU1", "pedal_up.wav" } })
@@ -100,7 +95,7 @@ void writeSet(const ConversionSettings& settings, const juce::File& folder,
         const auto source = findNoise(settings.recordings, recording);
         auto noise = trimToSound(readRecording(formats, source).audio);
         scaleToPeak(noise, pedalPeak);
-        writeSetFile(folder.getChildFile(name), noise, source);
+        writeSetFile(folder.getChildFile(name), noise);
     }
     progress("hammers and pedals");
 
