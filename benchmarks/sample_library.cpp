@@ -28,8 +28,8 @@ double libraryBytes(const tesk::PianoEngine& engine)
 
     double bytes = 0.0;
     for (const auto* buffer : buffers)
-        bytes += double(sizeof(tesk::SampleBuffer))
-                 + double(buffer->left.capacity() + buffer->right.capacity()) * sizeof(int16_t);
+        bytes += double(sizeof(tesk::SampleBuffer)) +
+                 double(buffer->left.capacity() + buffer->right.capacity()) * sizeof(int16_t);
     return bytes;
 }
 
@@ -38,7 +38,7 @@ void buildWholeLibrary(benchmark::State& state, const tesk::SampleLocations& loc
     double bytes = 0.0;
     for (auto _ : state)
     {
-        tesk::PianoEngine engine{ locations };
+        tesk::PianoEngine engine{locations};
         bytes = libraryBytes(engine);
         benchmark::DoNotOptimize(engine.keySlots[60].softLayer->left.data());
     }
@@ -57,7 +57,8 @@ void wholeLibraryFromRecordings(benchmark::State& state)
     const juce::File recorded(juce::SystemStats::getEnvironmentVariable("TESK_RECORDED_PIANO", {}));
     if (!recorded.getChildFile("note_060_v1.wav").existsAsFile())
     {
-        state.SkipWithError("set TESK_RECORDED_PIANO to a converted set (scripts/get-piano.sh --into FOLDER)");
+        state.SkipWithError(
+            "set TESK_RECORDED_PIANO to a converted set (scripts/get-piano.sh --into FOLDER)");
         return;
     }
     // The per-user data folder's Samples is a link to the set, so nothing is copied.
@@ -77,10 +78,10 @@ void syntheticNote(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(tesk::makeSyntheticNote(note, layer));
     const auto frames = tesk::makeSyntheticNote(note, layer)->numSamples;
-    state.counters["frames_per_s"] = benchmark::Counter(double(frames) * double(state.iterations()),
-                                                        benchmark::Counter::kIsRate);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(double(frames) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(syntheticNote)->Args({ 21, 2 })->Args({ 60, 1 })->Args({ 108, 2 })->Unit(benchmark::kMillisecond);
+BENCHMARK(syntheticNote)->Args({21, 2})->Args({60, 1})->Args({108, 2})->Unit(benchmark::kMillisecond);
 
 void syntheticNoises(benchmark::State& state)
 {

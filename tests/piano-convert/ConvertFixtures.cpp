@@ -9,7 +9,8 @@
 namespace tesk::test
 {
 
-juce::AudioBuffer<float> makeStruckTone(double seconds, double silence, float peak, double decay, double sampleRate)
+juce::AudioBuffer<float> makeStruckTone(double seconds, double silence, float peak, double decay,
+                                        double sampleRate)
 {
     const int frames = int(seconds * sampleRate);
     const int start = int(silence * sampleRate);

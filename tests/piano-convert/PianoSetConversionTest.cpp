@@ -20,8 +20,8 @@ struct Conversion
 {
     test::FakeRecordings recordings;
     test::ScopedTempFolder output;
-    ConversionSettings settings{ recordings.folder.get(), test::FakeRecordings::softLayer,
-                                 test::FakeRecordings::hardLayer, 9.0f, output / "Samples" };
+    ConversionSettings settings{recordings.folder.get(), test::FakeRecordings::softLayer,
+                                test::FakeRecordings::hardLayer, 9.0f, output / "Samples"};
 
     void run() const
     {
@@ -62,10 +62,12 @@ TEST(PianoSetConversion, WritesEverySoundAt48kHzWithLayersOfOneLengthAtTheGivenG
         const int root = sampledRoot(index);
         SCOPED_TRACE(root);
         double softRate = 0.0, hardRate = 0.0;
-        const auto soft = test::readWhole(into.getChildFile(juce::String::formatted("note_%03d_v1.wav", root)), &softRate);
-        const auto hard = test::readWhole(into.getChildFile(juce::String::formatted("note_%03d_v2.wav", root)), &hardRate);
-        EXPECT_EQ(softRate, 48000.0);
-        EXPECT_EQ(hardRate, 48000.0);
+        const auto soft =
+            test::readWhole(into.getChildFile(juce::String::formatted("note_%03d_v1.wav", root)), &softRate);
+        const auto hard =
+            test::readWhole(into.getChildFile(juce::String::formatted("note_%03d_v2.wav", root)), &hardRate);
+        EXPECT_DOUBLE_EQ(softRate, 48000.0);
+        EXPECT_DOUBLE_EQ(hardRate, 48000.0);
         EXPECT_EQ(soft.getNumSamples(), hard.getNumSamples());
         EXPECT_LE(findOnset(soft), 48);
         EXPECT_LE(findOnset(hard), 48);
@@ -79,9 +81,9 @@ TEST(PianoSetConversion, WritesEverySoundAt48kHzWithLayersOfOneLengthAtTheGivenG
     // The 44.1 kHz pedal recording is resampled, its duration kept.
     double rate = 0.0;
     const auto pedal = test::readWhole(into.getChildFile("pedal_down.wav"), &rate);
-    EXPECT_EQ(rate, 48000.0);
-    EXPECT_NEAR(pedal.getNumSamples() / rate, trimToSound(test::makeStruckTone(0.5, 0.01, 0.3f, 0.04)).getNumSamples() / 48000.0,
-                0.015);
+    EXPECT_DOUBLE_EQ(rate, 48000.0);
+    EXPECT_NEAR(pedal.getNumSamples() / rate,
+                trimToSound(test::makeStruckTone(0.5, 0.01, 0.3f, 0.04)).getNumSamples() / 48000.0, 0.015);
 }
 
 TEST(PianoSetCheck, AConvertedSetPassesAndEachKindOfFaultIsNamed)
@@ -94,11 +96,12 @@ TEST(PianoSetCheck, AConvertedSetPassesAndEachKindOfFaultIsNamed)
     set.getChildFile("hammer_2.wav").deleteFile();
     writeWav(set.getChildFile("note_048_v2.wav"), test::makeStruckTone(0.5, 0.0, 0.5f, 0.05), 48000.0, 24);
     writeWav(set.getChildFile("note_060_v1.wav"), test::makeStruckTone(0.9, 0.01, 0.5f, 0.05), 48000.0, 24);
-    writeWav(set.getChildFile("pedal_up.wav"), test::makeStruckTone(0.5, 0.0, 0.5f, 0.05, 44100.0), 44100.0, 24);
+    writeWav(set.getChildFile("pedal_up.wav"), test::makeStruckTone(0.5, 0.0, 0.5f, 0.05, 44100.0), 44100.0,
+             24);
 
     const auto faults = checkPianoSet(set);
-    for (const auto* expected : { "hammer_2.wav: missing", "note_048_v2.wav: 24000 frames", "note_060_v1.wav: onset 10",
-                                  "pedal_up.wav: 44100 Hz" })
+    for (const auto* expected : {"hammer_2.wav: missing", "note_048_v2.wav: 24000 frames",
+                                 "note_060_v1.wav: onset 10", "pedal_up.wav: 44100 Hz"})
         EXPECT_TRUE(faults.joinIntoString("\n").contains(expected)) << expected;
 }
 
@@ -110,22 +113,23 @@ TEST(PianoSetConversion, DamagedTruncatedOrMissingInputIsRefusedAndNothingIsWrit
         juce::String file;
         std::function<void(const juce::File&)> spoil;
     } cases[] = {
-        { "not audio at all", "C4v14.ogg", [](const juce::File& f) { f.replaceWithText("this is no recording"); } },
-        { "an Ogg file cut short mid-note", "A0v6.ogg",
-          [](const juce::File& f)
-          {
-              juce::MemoryBlock bytes;
-              f.loadFileAsData(bytes);
-              f.replaceWithData(bytes.getData(), bytes.getSize() / 3);
-          } },
-        { "a WAV file cut short", "pedalU1.wav",
-          [](const juce::File& f)
-          {
-              juce::MemoryBlock bytes;
-              f.loadFileAsData(bytes);
-              f.replaceWithData(bytes.getData(), bytes.getSize() / 2);
-          } },
-        { "missing", "rel87.ogg", [](const juce::File& f) { f.deleteFile(); } },
+        {"not audio at all", "C4v14.ogg",
+         [](const juce::File& f) { f.replaceWithText("this is no recording"); }},
+        {"an Ogg file cut short mid-note", "A0v6.ogg",
+         [](const juce::File& f)
+         {
+             juce::MemoryBlock bytes;
+             f.loadFileAsData(bytes);
+             f.replaceWithData(bytes.getData(), bytes.getSize() / 3);
+         }},
+        {"a WAV file cut short", "pedalU1.wav",
+         [](const juce::File& f)
+         {
+             juce::MemoryBlock bytes;
+             f.loadFileAsData(bytes);
+             f.replaceWithData(bytes.getData(), bytes.getSize() / 2);
+         }},
+        {"missing", "rel87.ogg", [](const juce::File& f) { f.deleteFile(); }},
     };
     for (const auto& spoiled : cases)
     {
@@ -147,8 +151,8 @@ TEST(PianoSetConversion, AnExistingFolderIsNeverWrittenInto)
 
 TEST(PianoSetConversion, RecordingNamesFollowTheRecordingsSpelling)
 {
-    const std::pair<int, const char*> names[] = { { 21, "A0" }, { 24, "C1" }, { 27, "D#1" }, { 30, "F#1" },
-                                                  { 60, "C4" }, { 105, "A7" }, { 108, "C8" } };
+    const std::pair<int, const char*> names[] = {{21, "A0"}, {24, "C1"},  {27, "D#1"}, {30, "F#1"},
+                                                 {60, "C4"}, {105, "A7"}, {108, "C8"}};
     for (const auto& [note, name] : names)
         EXPECT_EQ(recordingNoteName(note), name);
 }

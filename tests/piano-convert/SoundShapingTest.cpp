@@ -25,7 +25,7 @@ float largestStep(const juce::AudioBuffer<float>& audio, int start, int end)
 
 TEST(SoundShaping, LeadingSilenceIsCutSoTheOnsetOpensTheFile)
 {
-    for (const double silence : { 0.0, 0.0004, 0.25, 1.5 })
+    for (const double silence : {0.0, 0.0004, 0.25, 1.5})
     {
         SCOPED_TRACE(silence);
         const auto shaped = trimToSound(test::makeStruckTone(silence + 2.0, silence, 0.3f, 0.1));
@@ -62,7 +62,7 @@ TEST(SoundShaping, ARecordingCutShortMidSoundIsTold)
 TEST(SoundShaping, BothLayersOfARootTakeTheLongerLengthAndKeepTheirLevels)
 {
     // The soft layer rings longer than the hard one in one pair and shorter in the other.
-    const std::pair<double, double> decays[] = { { 0.05, 0.2 }, { 0.2, 0.05 } };
+    const std::pair<double, double> decays[] = {{0.05, 0.2}, {0.2, 0.05}};
     for (const auto& [softDecay, hardDecay] : decays)
     {
         SCOPED_TRACE(softDecay);
@@ -71,7 +71,8 @@ TEST(SoundShaping, BothLayersOfARootTakeTheLongerLengthAndKeepTheirLevels)
         const auto pair = shapeLayerPair(soft, hard);
 
         EXPECT_EQ(pair.soft.getNumSamples(), pair.hard.getNumSamples());
-        EXPECT_EQ(pair.soft.getNumSamples(), std::max(trimToSound(soft).getNumSamples(), trimToSound(hard).getNumSamples()));
+        EXPECT_EQ(pair.soft.getNumSamples(),
+                  std::max(trimToSound(soft).getNumSamples(), trimToSound(hard).getNumSamples()));
         EXPECT_NEAR(test::peakOf(pair.soft), test::peakOf(soft), 1.0e-6f);
         EXPECT_NEAR(test::peakOf(pair.hard), test::peakOf(hard), 1.0e-6f);
         EXPECT_LE(findOnset(pair.soft), framesPerMillisecond);

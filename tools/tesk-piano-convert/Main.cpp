@@ -70,7 +70,8 @@ void convert(const std::map<juce::String, juce::String>& options)
     settings.hardLayer = layerOption(options, "hard-layer");
     settings.noteGainDb = decibelOption(options, "note-gain-db");
     settings.into = folderOption(options, "into");
-    tesk::convert::convertPianoSet(settings, [](const juce::String& done) { std::cout << done << ' ' << std::flush; });
+    tesk::convert::convertPianoSet(settings,
+                                   [](const juce::String& done) { std::cout << done << ' ' << std::flush; });
     std::cout << "\n" << settings.into.getFullPathName() << "\n";
 }
 
@@ -82,9 +83,10 @@ void measureLayers(const std::map<juce::String, juce::String>& options)
         std::printf("%5s%d  %9.2f  %21.2f  %13.0f  %25.1f\n", name, level.layer, level.peakDb, level.attackDb,
                     level.brightnessHz, level.endDb);
     };
-    for (const auto& level : tesk::convert::measureLayers(folderOption(options, "recordings"), 1, recordedLayers))
+    for (const auto& level :
+         tesk::convert::measureLayers(folderOption(options, "recordings"), 1, recordedLayers))
         print("", level);
-    for (const int layer : { 1, 2 })
+    for (const int layer : {1, 2})
         print("syn", tesk::convert::measureSyntheticLayer(layer));
 }
 bool check(const std::map<juce::String, juce::String>& options)
@@ -110,7 +112,8 @@ int main(int argc, char* argv[])
         else if (arguments[0] == "check")
             return check(options) ? 0 : 1;
         else
-            throw ConversionError("usage: tesk-piano-convert convert|measure-layers|check --option value ...");
+            throw ConversionError(
+                "usage: tesk-piano-convert convert|measure-layers|check --option value ...");
         return 0;
     }
     catch (const ConversionError& error)

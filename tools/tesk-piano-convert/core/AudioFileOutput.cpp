@@ -8,17 +8,18 @@ namespace tesk::convert
 namespace
 {
 // JUCE's WAV writer stores 32-bit samples as IEEE floats, narrower ones as PCM.
-std::unique_ptr<juce::AudioFormatWriter> makeWriter(juce::AudioFormat& format, std::unique_ptr<juce::OutputStream> stream,
+std::unique_ptr<juce::AudioFormatWriter> makeWriter(juce::AudioFormat& format,
+                                                    std::unique_ptr<juce::OutputStream> stream,
                                                     double sampleRate, int channels, int bitsPerSample)
 {
 #if JUCE_MAJOR_VERSION >= 8
     using Format = juce::AudioFormatWriterOptions::SampleFormat;
-    return format.createWriterFor(stream, juce::AudioFormatWriterOptions{}
-                                           .withSampleRate(sampleRate)
-                                           .withNumChannels(channels)
-                                           .withBitsPerSample(bitsPerSample)
-                                           .withSampleFormat(bitsPerSample == 32 ? Format::floatingPoint
-                                                                                 : Format::integral));
+    return format.createWriterFor(
+        stream, juce::AudioFormatWriterOptions{}
+                    .withSampleRate(sampleRate)
+                    .withNumChannels(channels)
+                    .withBitsPerSample(bitsPerSample)
+                    .withSampleFormat(bitsPerSample == 32 ? Format::floatingPoint : Format::integral));
 #else
     std::unique_ptr<juce::AudioFormatWriter> writer(
         format.createWriterFor(stream.get(), sampleRate, unsigned(channels), bitsPerSample, {}, 0));
@@ -32,7 +33,8 @@ std::unique_ptr<juce::AudioFormatWriter> makeWriter(juce::AudioFormat& format, s
 void writeAudioFile(juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& audio,
                     double sampleRate, int bitsPerSample)
 {
-    const auto cannotWrite = [&file] { return ConversionError((file.getFullPathName() + ": cannot write").toStdString()); };
+    const auto cannotWrite = [&file]
+    { return ConversionError((file.getFullPathName() + ": cannot write").toStdString()); };
 
     file.deleteFile();
     auto stream = std::make_unique<juce::FileOutputStream>(file);
@@ -44,7 +46,8 @@ void writeAudioFile(juce::AudioFormat& format, const juce::File& file, const juc
     writer.reset(); // completes the header
 }
 
-void writeWav(const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample)
+void writeWav(const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
+              int bitsPerSample)
 {
     juce::WavAudioFormat wav;
     writeAudioFile(wav, file, audio, sampleRate, bitsPerSample);

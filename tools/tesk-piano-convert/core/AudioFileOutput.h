@@ -11,6 +11,7 @@ void writeAudioFile(juce::AudioFormat& format, const juce::File& file, const juc
                     double sampleRate, int bitsPerSample);
 
 // A WAV file of 16 or 24-bit PCM, or 32-bit floating point.
-void writeWav(const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bitsPerSample);
+void writeWav(const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate,
+              int bitsPerSample);
 
 } // namespace tesk::convert

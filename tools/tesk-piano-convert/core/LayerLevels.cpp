@@ -38,30 +38,29 @@ double brightnessHz(const juce::AudioBuffer<float>& audio, int start, int frames
     return setSampleRate / juce::MathConstants<double>::pi * std::asin(ratio / 2.0);
 }
 
-template <typename ReadRoot>
-LayerLevel measureLayer(int layer, ReadRoot&& readRoot)
+template <typename ReadRoot> LayerLevel measureLayer(int layer, ReadRoot&& readRoot)
 {
-        LayerLevel level;
-        level.layer = layer;
-        level.endDb = -200.0;
-        for (int index = 0; index < sampledRootCount; ++index)
-        {
-            const auto audio = readRoot(sampledRoot(index));
-            const float peak = peakOf(audio);
-            const int onset = findOnset(audio);
-            const int frames = audio.getNumSamples();
-            level.peakDb += juce::Decibels::gainToDecibels(double(peak), -200.0) / sampledRootCount;
-            const int loudFrames = std::min(loudnessFrames, frames - onset);
-            level.attackDb += rmsDb(audio, onset, loudFrames) / sampledRootCount;
-            level.brightnessHz += std::log2(brightnessHz(audio, onset, loudFrames)) / sampledRootCount;
-            const int tail = std::min(frames, tailWindowFrames);
-            float endPeak = 0.0f;
-            for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-                endPeak = std::max(endPeak, audio.getMagnitude(channel, frames - tail, tail));
-            level.endDb = std::max(level.endDb, double(juce::Decibels::gainToDecibels(endPeak / peak, -200.0f)));
-        }
-        level.brightnessHz = std::exp2(level.brightnessHz);
-        return level;
+    LayerLevel level;
+    level.layer = layer;
+    level.endDb = -200.0;
+    for (int index = 0; index < sampledRootCount; ++index)
+    {
+        const auto audio = readRoot(sampledRoot(index));
+        const float peak = peakOf(audio);
+        const int onset = findOnset(audio);
+        const int frames = audio.getNumSamples();
+        level.peakDb += juce::Decibels::gainToDecibels(double(peak), -200.0) / sampledRootCount;
+        const int loudFrames = std::min(loudnessFrames, frames - onset);
+        level.attackDb += rmsDb(audio, onset, loudFrames) / sampledRootCount;
+        level.brightnessHz += std::log2(brightnessHz(audio, onset, loudFrames)) / sampledRootCount;
+        const int tail = std::min(frames, tailWindowFrames);
+        float endPeak = 0.0f;
+        for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+            endPeak = std::max(endPeak, audio.getMagnitude(channel, frames - tail, tail));
+        level.endDb = std::max(level.endDb, double(juce::Decibels::gainToDecibels(endPeak / peak, -200.0f)));
+    }
+    level.brightnessHz = std::exp2(level.brightnessHz);
+    return level;
 }
 } // namespace
 
@@ -71,8 +70,9 @@ std::vector<LayerLevel> measureLayers(const juce::File& recordings, int firstLay
     registerRecordingFormats(formats);
     std::vector<LayerLevel> levels;
     for (int layer = firstLayer; layer <= lastLayer; ++layer)
-        levels.push_back(measureLayer(layer, [&](int root)
-                                      { return readRecording(formats, noteRecording(recordings, root, layer)).audio; }));
+        levels.push_back(
+            measureLayer(layer, [&](int root)
+                         { return readRecording(formats, noteRecording(recordings, root, layer)).audio; }));
     return levels;
 }
 

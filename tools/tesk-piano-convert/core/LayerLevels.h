@@ -15,7 +15,7 @@ struct LayerLevel
     // its level, as the note's (RMS of the frame-to-frame difference over the RMS). Averaged in
     // octaves over the roots.
     double brightnessHz = 0.0;
-    double endDb = 0.0;    // the loudest root's last 10 ms, relative to its own peak
+    double endDb = 0.0; // the loudest root's last 10 ms, relative to its own peak
 };
 
 // Measures every layer from `firstLayer` to `lastLayer`; throws a ConversionError for a recording

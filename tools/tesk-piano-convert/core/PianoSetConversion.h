@@ -30,7 +30,8 @@ juce::File noteRecording(const juce::File& recordings, int midiNote, int layer);
 // Writes the instrument's files and CREDITS.txt. Everything is written into a scratch folder beside
 // `into` and moved into place only when complete, so a failure (a ConversionError naming the file
 // at fault, thrown on) leaves nothing behind.
-void convertPianoSet(const ConversionSettings& settings, const std::function<void(const juce::String&)>& progress);
+void convertPianoSet(const ConversionSettings& settings,
+                     const std::function<void(const juce::String&)>& progress);
 
 // The attribution the recordings' licence asks for, written as CREDITS.txt beside the files.
 juce::String creditsText();

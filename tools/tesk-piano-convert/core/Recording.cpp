@@ -86,7 +86,8 @@ Recording readRecording(juce::AudioFormatManager& formats, const juce::File& fil
         fail(file, "not a recording any reader here can decode (damaged, or an unknown format)");
     if (reader->numChannels < 1 || !(reader->sampleRate > 0.0))
         fail(file, "damaged header (no channels or no sample rate)");
-    if (reader->lengthInSamples < shortestRecording || reader->lengthInSamples > std::numeric_limits<int>::max())
+    if (reader->lengthInSamples < shortestRecording ||
+        reader->lengthInSamples > std::numeric_limits<int>::max())
         fail(file, "implausible length of " + juce::String(reader->lengthInSamples) + " frames");
 
     const int frames = int(reader->lengthInSamples);
@@ -99,7 +100,7 @@ Recording readRecording(juce::AudioFormatManager& formats, const juce::File& fil
         fail(file, "holds values that are not finite numbers");
 
     const bool atSetRate = std::abs(reader->sampleRate - setSampleRate) < 0.5;
-    return { atSetRate ? std::move(decoded) : resample(decoded, reader->sampleRate) };
+    return {atSetRate ? std::move(decoded) : resample(decoded, reader->sampleRate)};
 }
 
 } // namespace tesk::convert

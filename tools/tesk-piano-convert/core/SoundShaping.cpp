@@ -91,9 +91,9 @@ juce::AudioBuffer<float> trimToSound(const juce::AudioBuffer<float>& audio)
 
 LayerPair shapeLayerPair(const juce::AudioBuffer<float>& soft, const juce::AudioBuffer<float>& hard)
 {
-    LayerPair pair{ trimToSound(soft), trimToSound(hard) };
+    LayerPair pair{trimToSound(soft), trimToSound(hard)};
     const int frames = std::max(pair.soft.getNumSamples(), pair.hard.getNumSamples());
-    for (auto* layer : { &pair.soft, &pair.hard })
+    for (auto* layer : {&pair.soft, &pair.hard})
     {
         const int shapedFrames = layer->getNumSamples();
         layer->setSize(layer->getNumChannels(), frames, true, true);
