@@ -11,7 +11,9 @@ packages=(
     clang libclang-rt-14-dev libfuzzer-14-dev
 )
 if [ "${1:-}" = "--piano" ]; then
-    packages+=(npm mpg123)
+    packages+=(mpg123)
+    # Any npm already on the PATH packs as well as Debian's.
+    command -v npm >/dev/null || packages+=(npm)
 fi
 
 missing=()
