@@ -204,3 +204,59 @@ TEST(State, MissingPresetIndexKeepsTheProgram)
 
 } // namespace
 } // namespace tesk
+
+namespace tesk
+{
+namespace
+{
+
+TEST(EditorScaleInState, IsSavedAndRestored)
+{
+    TeskPianoProcessor saved;
+    saved.editorScale = 1.5f;
+    const auto block = saveState(saved);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_NEAR(xml->getDoubleAttribute("editorScale"), 1.5, 1.0e-6);
+
+    TeskPianoProcessor restored;
+    restoreState(restored, block);
+    EXPECT_NEAR(restored.editorScale.load(), 1.5f, 1.0e-6f);
+    EXPECT_EQ(allValues(restored), allValues(saved));
+}
+
+TEST(EditorScaleInState, StateFromBeforeResizingOpensAtDesignSizeAndLoadsAsBefore)
+{
+    juce::MemoryBlock block;
+    ASSERT_TRUE(juce::File(TESK_TEST_FIXTURES)
+                    .getChildFile("state-saved-before-the-window-could-resize.bin")
+                    .loadFileAsData(block));
+
+    TeskPianoProcessor processor;
+    processor.editorScale = 2.0f; // a window made larger before the old project was loaded
+    restoreState(processor, block);
+    EXPECT_NEAR(processor.editorScale.load(), 1.0f, 1.0e-6f);
+    EXPECT_EQ(processor.getCurrentProgram(), 6);
+    EXPECT_NEAR(processor.apvts.getRawParameterValue("reverb")->load(), 0.2f, 1.0e-6f);
+    EXPECT_NEAR(processor.apvts.getRawParameterValue("vol")->load(), -3.0f, 1.0e-6f);
+    EXPECT_FALSE(processor.apvts.state.hasProperty("editorScale"));
+}
+
+TEST(EditorScaleInState, OutOfRangeOrForeignValuesAreLimitedOrIgnored)
+{
+    const std::pair<const char*, float> cases[]{
+        {"1.25", 1.25f}, {"9", 2.0f}, {"0.1", 0.75f}, {"-4", 0.75f}, {"abc", 1.0f}, {"", 1.0f}, {"nan", 1.0f},
+        {"1e999", 1.0f},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        TeskPianoProcessor processor;
+        processor.editorScale = 1.5f;
+        restoreState(processor, wrapXml(juce::String(R"(<TeskPianoParams editorScale=")") + text
+                                        + R"("><PARAM id="hammers" value="0.7"/></TeskPianoParams>)"));
+        EXPECT_NEAR(processor.editorScale.load(), expected, 1.0e-6f) << text;
+    }
+}
+
+} // namespace
+} // namespace tesk

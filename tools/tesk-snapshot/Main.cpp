@@ -13,9 +13,10 @@
 
 namespace
 {
-bool writeSnapshots(juce::Component& editor, const juce::File& folder, const juce::String& state)
+bool writeSnapshots(juce::Component& editor, const juce::File& folder, const juce::String& state,
+                    std::initializer_list<int> pixelScales)
 {
-    for (const int scale : {1, 2})
+    for (const int scale : pixelScales)
     {
         const auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, static_cast<float>(scale));
         const auto file = folder.getChildFile("editor-" + state + "@" + juce::String(scale) + "x.png");
@@ -100,8 +101,17 @@ int main(int argc, char** argv)
         {
             tesk::TeskPianoEditor editor(processor);
             prepare(editor);
-            ok = writeSnapshots(editor, folder, name) && ok;
+            ok = writeSnapshots(editor, folder, name, {1, 2}) && ok;
         }
+
+        // The window dragged to other sizes, at one pixel per window unit.
+        for (const int percent : {75, 100, 150, 200})
+        {
+            tesk::TeskPianoEditor editor(processor);
+            editor.setScale(static_cast<float>(percent) / 100.0f);
+            ok = writeSnapshots(editor, folder, "scale-" + juce::String(percent), {1}) && ok;
+        }
+        processor.editorScale = tesk::EditorScale::standard;
         processor.releaseResources();
     }
     scratch.deleteRecursively();
