@@ -30,6 +30,8 @@ float velocityFor(float y, float keyHeight, float softest)
 PianoKeyboard::PianoKeyboard(PianoEngine& engineToShow) : engine(&engineToShow)
 {
     setTitle("Keyboard");
+    // Assistive technology lists the keys' buttons as the keyboard's own children.
+    setFocusContainerType(FocusContainerType::focusContainer);
     for (int note = lowestNote; note <= highestNote; ++note)
     {
         accessibleKeys.push_back(std::make_unique<AccessibleKey>(note, [this](int n) { playBriefly(n); }));

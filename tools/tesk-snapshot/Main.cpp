@@ -104,15 +104,16 @@ int main(int argc, char** argv)
             ok = writeSnapshots(editor, folder, name, {1, 2}) && ok;
         }
 
-        // The window dragged to other sizes, at one pixel per window unit.
+        processor.releaseResources();
+
+        // The window dragged to other sizes, at one pixel per window unit, with no keys held.
+        tesk::TeskPianoProcessor resting;
         for (const int percent : {75, 100, 150, 200})
         {
-            tesk::TeskPianoEditor editor(processor);
+            tesk::TeskPianoEditor editor(resting);
             editor.setScale(static_cast<float>(percent) / 100.0f);
             ok = writeSnapshots(editor, folder, "scale-" + juce::String(percent), {1}) && ok;
         }
-        processor.editorScale = tesk::EditorScale::standard;
-        processor.releaseResources();
     }
     scratch.deleteRecursively();
     return ok ? 0 : 1;
