@@ -1,4 +1,5 @@
 #include "core/ProcessBlock.h"
+#include "ParameterTestSupport.h"
 #include "support/RecordingEngine.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,8 @@ void restoreState(TeskPianoProcessor& processor, const juce::MemoryBlock& block)
     processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
 }
 
-void setPlain(TeskPianoProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.apvts.getParameter(id);
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
-}
-
-std::vector<float> allValues(TeskPianoProcessor& processor)
-{
-    std::vector<float> values;
-    for (const auto* id : ParamIds::all)
-        values.push_back(processor.apvts.getRawParameterValue(id)->load());
-    return values;
-}
+using test::allValues;
+using test::setPlain;
 
 EngineVoicing voicingOfNextBlock(TeskPianoProcessor& processor)
 {

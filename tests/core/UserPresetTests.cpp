@@ -1,4 +1,5 @@
 #include "core/TeskPianoProcessor.h"
+#include "ParameterTestSupport.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -8,19 +9,8 @@ namespace tesk
 namespace
 {
 
-void setPlain(TeskPianoProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.apvts.getParameter(id);
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
-}
-
-std::vector<float> allValues(TeskPianoProcessor& processor)
-{
-    std::vector<float> values;
-    for (const auto* id : ParamIds::all)
-        values.push_back(processor.apvts.getRawParameterValue(id)->load());
-    return values;
-}
+using test::allValues;
+using test::setPlain;
 
 juce::StringArray listedNames(const TeskPianoProcessor& processor)
 {
