@@ -42,6 +42,7 @@ TeskPianoEditor::TeskPianoEditor(TeskPianoProcessor& p)
     addAndMakeVisible(*scaleGrip);
 
     setScale(savedScale);
+    resized(); // also when the saved size is the one the limits gave, which resizes nothing
     startTimerHz(refreshHz);
 }
 

@@ -110,6 +110,31 @@ TEST_F(EditorFixture, OneTransformScalesEveryControl)
     EXPECT_TRUE(face.getTransform().isIdentity());
 }
 
+TEST_F(EditorFixture, BackgroundIsNeverEnlargedNorShrunkMoreThanTwofold)
+{
+    // Device pixels per window unit, and the picture drawn for them: the twice-size picture from
+    // 1 up (a 200 % window on a standard screen draws it pixel for pixel), its half-size copy below.
+    const struct
+    {
+        float pixelsPerUnit;
+        int pictureWidth;
+    } cases[]{{0.75f, 900}, {0.99f, 900}, {1.0f, 1800}, {1.5f, 1800}, {2.0f, 1800}};
+    for (const auto& [pixelsPerUnit, pictureWidth] : cases)
+    {
+        const auto& picture = editor->getFace().backgroundFor(pixelsPerUnit);
+        EXPECT_EQ(picture.getWidth(), pictureWidth) << pixelsPerUnit;
+        EXPECT_EQ(picture.getHeight() * 900, pictureWidth * 636) << pixelsPerUnit;
+    }
+
+    // The half-size copy is the mean of each 2 x 2 block, not a sample of one pixel.
+    const auto& full = editor->getFace().backgroundFor(2.0f);
+    const auto& half = editor->getFace().backgroundFor(0.75f);
+    int red = 0;
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+        red += full.getPixelAt(2 * 450 + dx, 2 * 216 + dy).getRed();
+    EXPECT_NEAR(half.getPixelAt(450, 216).getRed(), red / 4.0, 1.0);
+}
+
 TEST_F(EditorFixture, NewWindowOpensAtTheScaleTheProcessorKeeps)
 {
     editor->setScale(2.0f);
@@ -118,6 +143,14 @@ TEST_F(EditorFixture, NewWindowOpensAtTheScaleTheProcessorKeeps)
     editor = std::make_unique<KeyboardTestEditor>(processor);
     EXPECT_EQ(editor->getWidth(), 1800);
     EXPECT_EQ(editor->getHeight(), 1272);
+
+    // The smallest size is also where the resize limits first put the window.
+    editor->setScale(0.75f);
+    editor = std::make_unique<KeyboardTestEditor>(processor);
+    EXPECT_EQ(editor->getWidth(), 675);
+    auto* grip = findChild<ScaleGrip>(*editor);
+    ASSERT_NE(grip, nullptr);
+    EXPECT_EQ(grip->getBounds(), juce::Rectangle<int>(675 - 16, 477 - 16, 16, 16)) << "the corner handle sits in the corner";
 }
 
 TEST_F(EditorFixture, RestoredStateResizesAnOpenWindow)

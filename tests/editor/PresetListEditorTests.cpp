@@ -80,7 +80,7 @@ TEST_F(PresetListFixture, ChoosingAUserPresetLoadsItAndOffersDelete)
     choose(11); // Attic
     EXPECT_EQ(findChild<PresetBarWidget>(*editor)->getPresetName(), "Attic");
     EXPECT_EQ(processor.getCurrentProgram(), 7) << "the voicing it was saved with";
-    EXPECT_EQ(processor.apvts.getRawParameterValue("close_on")->load(), 0.0f);
+    EXPECT_LT(processor.apvts.getRawParameterValue("close_on")->load(), 0.5f) << "Attic keeps the close microphone off";
 
     auto* list = openList();
     ASSERT_NE(list, nullptr);
