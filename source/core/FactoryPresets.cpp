@@ -32,6 +32,7 @@ void TeskPianoProcessor::applyPreset(int index)
 {
     const int chosen = clampedPresetIndex(index);
     presetIndex.store(chosen, std::memory_order_relaxed);
+    showingUserPreset.store(false);
 
     // The engine's voicing is owned by the audio thread: it takes the voicing of the preset at
     // presetIndex at the start of every block, before any event of that block.

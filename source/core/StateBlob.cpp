@@ -222,6 +222,12 @@ bool attributesAreUnique(const juce::XmlElement& element)
             return false;
     return true;
 }
+
+bool isPlainMarkup(const char* text, int length)
+{
+    return length > 0 && juce::CharPointer_UTF8::isValidString(text, length)
+           && PlainMarkupCheck(text, length).isWellFormed();
+}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes)
@@ -233,11 +239,21 @@ std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes
         juce::ByteOrder::littleEndianInt(juce::addBytesToPointer(data, 4)));
     const int textLength = static_cast<int>(juce::jmin<juce::int64>(sizeInBytes - headerBytes, declaredLength));
     const auto* text = static_cast<const char*>(data) + headerBytes;
-    if (textLength <= 0 || !juce::CharPointer_UTF8::isValidString(text, textLength)
-        || !PlainMarkupCheck(text, textLength).isWellFormed())
+    if (!isPlainMarkup(text, textLength))
         return {};
 
     auto xml = juce::AudioProcessor::getXmlFromBinary(data, sizeInBytes);
+    if (xml == nullptr || !attributesAreUnique(*xml))
+        return {};
+    return xml;
+}
+
+std::unique_ptr<juce::XmlElement> readPlainXml(const char* text, int length)
+{
+    if (text == nullptr || !isPlainMarkup(text, length))
+        return {};
+
+    auto xml = juce::parseXML(juce::String::fromUTF8(text, length));
     if (xml == nullptr || !attributesAreUnique(*xml))
         return {};
     return xml;

@@ -11,4 +11,8 @@ namespace tesk
 // reaches it; an element that repeats an attribute is refused as well.
 std::unique_ptr<juce::XmlElement> readStateXml(const void* data, int sizeInBytes);
 
+// Parses UTF-8 text with the same care: nothing for anything but a well-formed document of plain
+// elements with unique attributes. Used for files the plug-in reads, such as user presets.
+std::unique_ptr<juce::XmlElement> readPlainXml(const char* text, int length);
+
 } // namespace tesk

@@ -7,14 +7,10 @@
 namespace tesk
 {
 
-namespace
-{
-const juce::Identifier stateType{"TeskPianoParams"};
-} // namespace
 
 TeskPianoProcessor::TeskPianoProcessor()
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts(*this, nullptr, stateType, createParameterLayout())
+      apvts(*this, nullptr, "TeskPianoParams", createParameterLayout())
 {
     for (size_t i = 0; i < ParamIds::all.size(); ++i)
     {
@@ -125,6 +121,7 @@ void TeskPianoProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     auto state = apvts.copyState();
     state.setProperty("presetIndex", presetIndex.load(std::memory_order_relaxed), nullptr);
+    state.setProperty(EditorScale::stateAttribute, editorScale.load(std::memory_order_relaxed), nullptr);
     if (const auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);
 }
@@ -135,7 +132,19 @@ void TeskPianoProcessor::setStateInformation(const void* data, int sizeInBytes)
     if (xml == nullptr || !xml->hasTagName(apvts.state.getType()))
         return;
 
-    const auto tree = juce::ValueTree::fromXml(*xml);
+    auto tree = juce::ValueTree::fromXml(*xml);
+
+    // States saved before the window could be resized have no scale: they open at the design size.
+    const auto scale = EditorScale::fromStateText(tree.getProperty(EditorScale::stateAttribute).toString());
+    editorScale.store(scale.value_or(EditorScale::standard), std::memory_order_relaxed);
+    tree.removeProperty(EditorScale::stateAttribute, nullptr);
+
+    showingUserPreset.store(false);
+    replaceParameterState(tree);
+}
+
+void TeskPianoProcessor::replaceParameterState(juce::ValueTree tree)
+{
     if (tree.hasProperty("presetIndex"))
         presetIndex.store(static_cast<int>(tree.getProperty("presetIndex")), std::memory_order_relaxed);
     apvts.replaceState(tree);

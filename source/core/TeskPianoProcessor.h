@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/EditorScale.h"
 #include "core/FactoryPresets.h"
 #include "core/ParameterIds.h"
 #include "core/UiEvent.h"
+#include "core/UserPresetFile.h"
+#include "core/UserPresetLibrary.h"
 #include "engine/PianoEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -27,6 +30,22 @@ public:
     static int clampedPresetIndex(int index);
 
     void applyPreset(int index);
+
+    // User presets, on the message thread. They live in the data folder's "Presets" folder unless
+    // a test or tool points elsewhere; the host's programs stay the factory presets.
+    UserPresetLibrary userPresets() const;
+    void setUserPresetFolder(const juce::File& folder) { userPresetFolder = folder; }
+    // Saves the current sound under a name; gives why not, in words for the player, or nothing.
+    juce::String saveUserPreset(const juce::String& name);
+    // Applies a preset file as a restored state would; false, with nothing changed, when the file
+    // is not a readable preset.
+    bool loadUserPreset(const juce::File& file);
+    bool isReadableUserPreset(const juce::File& file) const;
+    bool deleteUserPreset(const juce::String& name);
+    // The user preset last loaded or saved, or else the current program's name.
+    juce::String getPresetDisplayName();
+    // The user preset whose name is shown, or empty when a factory preset is.
+    juce::String currentUserPresetName() const;
 
     // Entry points for the editor (message thread). Events travel to the audio thread through a
     // lock-free queue and are played at the start of the next block.
@@ -68,12 +87,18 @@ public:
     PianoEngine engine;
     juce::AudioProcessorValueTreeState apvts;
     std::atomic<int32_t> presetIndex{0};
+    // The window's size as a factor of its design size, kept with the project. Written by the
+    // editor when it is resized; read by a new window and by state saving, which some hosts do
+    // off the message thread.
+    std::atomic<float> editorScale{EditorScale::standard};
 
 private:
     void queueUiEvent(const UiEvent& event);
     EngineParams takeParameterSnapshot() const;
     float rawValue(ParamIds::Index index) const { return rawValues[index]->load(std::memory_order_relaxed); }
     void setParameterNotifyingHost(ParamIds::Index index, float plainValue);
+    void replaceParameterState(juce::ValueTree tree);
+    std::optional<UserPresetContent> readUserPreset(const juce::File& file) const;
 
     static constexpr int uiQueueSize = 256;
     juce::AbstractFifo uiEventFifo{uiQueueSize};
@@ -82,6 +107,11 @@ private:
     // Looked up once: the audio thread writes controller moves through these without a search by name.
     std::array<std::atomic<float>*, ParamIds::count> rawValues{};
     std::array<juce::RangedAudioParameter*, ParamIds::count> parameters{};
+
+    juce::File userPresetFolder; // none: the data folder's
+    juce::String userPresetName; // written and read on the message thread only
+    // Cleared by a factory preset or a restored state, which may come from the host's threads.
+    std::atomic<bool> showingUserPreset{false};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TeskPianoProcessor)
 };

@@ -56,4 +56,9 @@ void HeaderVolumeSlider::paint(juce::Graphics& g)
     g.drawText(valueText(), (w - valueWidth) + textGap, 0, textWidth, h, juce::Justification::centredRight, true);
 }
 
+bool HeaderVolumeSlider::keyPressed(const juce::KeyPress& key)
+{
+    return WidgetStyle::moveByArrowKey(*this, key);
+}
+
 } // namespace tesk

@@ -14,6 +14,7 @@ public:
 
     void paint(juce::Graphics& g) override;
     void valueChanged() override;
+    bool keyPressed(const juce::KeyPress& key) override;
 
     juce::String valueText() const;
 };

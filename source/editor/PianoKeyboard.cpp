@@ -27,7 +27,59 @@ float velocityFor(float y, float keyHeight, float softest)
 }
 } // namespace
 
-PianoKeyboard::PianoKeyboard(PianoEngine& engineToShow) : engine(&engineToShow) {}
+PianoKeyboard::PianoKeyboard(PianoEngine& engineToShow) : engine(&engineToShow)
+{
+    setTitle("Keyboard");
+    // Assistive technology lists the keys' buttons as the keyboard's own children.
+    setFocusContainerType(FocusContainerType::focusContainer);
+    for (int note = lowestNote; note <= highestNote; ++note)
+    {
+        accessibleKeys.push_back(std::make_unique<AccessibleKey>(note, [this](int n) { playBriefly(n); }));
+        addAndMakeVisible(*accessibleKeys.back());
+    }
+}
+
+void PianoKeyboard::resized()
+{
+    // Each key's button lies over its drawing, so a screen reader shows it in the right place.
+    for (auto& key : accessibleKeys)
+    {
+        const int note = key->getNote();
+        const auto bounds = isBlackKey(note) ? blackKeyBounds(note) : whiteKeyBounds(whiteKeysBelow(note));
+        key->setBounds(bounds.getSmallestIntegerContainer());
+    }
+}
+
+std::unique_ptr<juce::AccessibilityHandler> PianoKeyboard::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler>(*this, juce::AccessibilityRole::group);
+}
+
+void PianoKeyboard::playBriefly(int note)
+{
+    if (!onNoteOn || briefNotes.count(note) != 0)
+        return;
+    briefNotes.insert(note);
+    onNoteOn(note, briefPressVelocity);
+    repaint();
+    juce::Timer::callAfterDelay(briefPressMs, [safeThis = juce::Component::SafePointer<PianoKeyboard>(this), note] {
+        auto* keyboard = safeThis.getComponent();
+        if (keyboard == nullptr || keyboard->briefNotes.erase(note) == 0)
+            return; // the window closed and released it already
+        if (keyboard->onNoteOff)
+            keyboard->onNoteOff(note);
+        keyboard->repaint();
+    });
+}
+
+void PianoKeyboard::releaseAllNotes()
+{
+    releaseMouseNote();
+    for (const int note : briefNotes)
+        if (onNoteOff)
+            onNoteOff(note);
+    briefNotes.clear();
+}
 
 bool PianoKeyboard::isBlackKey(int note)
 {

@@ -2,7 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "editor/AccessibleKey.h"
+
 #include <functional>
+#include <memory>
+#include <set>
+#include <vector>
 
 namespace tesk
 {
@@ -33,11 +38,20 @@ public:
 
     // Lets go of the key the mouse holds, as a release of the button would.
     void releaseMouseNote();
+    // Lets go of every note this keyboard started, the mouse's and assistive technology's.
+    void releaseAllNotes();
+
+    // Plays a note as a short press, for assistive technology pressing a key's button.
+    void playBriefly(int note);
+    static constexpr int briefPressMs = 400;
+    static constexpr float briefPressVelocity = 0.7f;
 
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
+    void resized() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     std::function<void(int note, float velocity)> onNoteOn;
     std::function<void(int note)> onNoteOff;
@@ -56,6 +70,8 @@ private:
 
     PianoEngine* engine;
     int mouseNote = -1;
+    std::vector<std::unique_ptr<AccessibleKey>> accessibleKeys; // from the lowest note up
+    std::set<int> briefNotes; // started by playBriefly, not yet released
 };
 
 } // namespace tesk

@@ -16,12 +16,55 @@ constexpr float chevronHalfWidth = 3.5f;
 constexpr float chevronHalfHeight = 1.75f;
 } // namespace
 
+PresetBarWidget::PresetBarWidget()
+{
+    setTitle("Preset");
+    setDescription("Opens the list of presets");
+}
+
 void PresetBarWidget::setPresetName(const juce::String& name)
 {
     if (name == presetName)
         return;
     presetName = name;
     repaint();
+    if (auto* handler = getAccessibilityHandler())
+        handler->notifyAccessibilityEvent(juce::AccessibilityEvent::valueChanged);
+}
+
+bool PresetBarWidget::keyPressed(const juce::KeyPress& key)
+{
+    const int code = key.getKeyCode();
+    if (code != juce::KeyPress::returnKey && code != juce::KeyPress::downKey)
+        return false;
+    if (onClick)
+        onClick();
+    return true;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> PresetBarWidget::createAccessibilityHandler()
+{
+    class ShownName : public juce::AccessibilityTextValueInterface
+    {
+    public:
+        explicit ShownName(PresetBarWidget& barToRead) : bar(barToRead) {}
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override { return bar.getPresetName(); }
+        void setValueAsString(const juce::String&) override {}
+
+    private:
+        PresetBarWidget& bar;
+    };
+
+    const auto open = [this] {
+        if (onClick)
+            onClick();
+    };
+    return std::make_unique<juce::AccessibilityHandler>(
+        *this, juce::AccessibilityRole::comboBox,
+        juce::AccessibilityActions().addAction(juce::AccessibilityActionType::press, open)
+            .addAction(juce::AccessibilityActionType::showMenu, open),
+        juce::AccessibilityHandler::Interfaces{std::make_unique<ShownName>(*this)});
 }
 
 void PresetBarWidget::mouseEnter(const juce::MouseEvent&)

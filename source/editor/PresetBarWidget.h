@@ -12,7 +12,7 @@ namespace tesk
 class PresetBarWidget : public juce::Component
 {
 public:
-    PresetBarWidget() = default;
+    PresetBarWidget();
 
     // Called on every timer tick by the owner, so an unchanged name must not repaint.
     void setPresetName(const juce::String& name);
@@ -22,6 +22,10 @@ public:
     void mouseExit(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
     void paint(juce::Graphics& g) override;
+    bool keyPressed(const juce::KeyPress& key) override;
+    // A combo box to assistive technology: named "Preset", valued with the shown name, and
+    // pressing it opens the list.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     std::function<void()> onClick;
 

@@ -32,9 +32,37 @@ int PresetDropdownOverlay::rowAt(float x, float y) const
     // Truncation gives the top margin to row 0 and leaves the bottom margin as row n.
     const auto below = y - area.getY() - static_cast<float>(listMargin);
     const int row = static_cast<int>(below / static_cast<float>(rowHeight));
-    if (row < 0)
+    if (row < 0 || row >= shownRows())
         return -1;
-    return row < items.size() ? row : -1;
+    return firstRow + row < items.size() ? firstRow + row : -1;
+}
+
+int PresetDropdownOverlay::shownRows() const
+{
+    return std::max(0, (listArea.getHeight() - 2 * listMargin) / rowHeight);
+}
+
+void PresetDropdownOverlay::scrollTo(int row)
+{
+    const int last = std::max(0, items.size() - shownRows());
+    const int clamped = juce::jlimit(0, last, row);
+    if (clamped == firstRow)
+        return;
+    firstRow = clamped;
+    hoverIndex = -1;
+    repaint();
+}
+
+void PresetDropdownOverlay::mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    // One notch of a common mouse wheel moves about a row.
+    constexpr float rowsPerUnit = 4.0f;
+    wheelRows -= (wheel.isReversed ? -wheel.deltaY : wheel.deltaY) * rowsPerUnit;
+    const int whole = static_cast<int>(wheelRows);
+    if (whole == 0)
+        return;
+    wheelRows -= static_cast<float>(whole);
+    scrollTo(firstRow + whole);
 }
 
 void PresetDropdownOverlay::mouseMove(const juce::MouseEvent& e)
@@ -84,11 +112,18 @@ void PresetDropdownOverlay::paint(juce::Graphics& g)
     g.setColour(Palette::accent.withAlpha(0.45f));
     g.drawRoundedRectangle(x + 0.5f, y + 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f), panelCorner, 1.0f);
 
-    for (int i = 0; i < items.size(); ++i)
+    const int end = std::min(items.size(), firstRow + shownRows());
+    for (int i = firstRow; i < end; ++i)
     {
-        const float top = y + static_cast<float>(rowHeight * i + listMargin);
+        const float top = y + static_cast<float>(rowHeight * (i - firstRow) + listMargin);
         const bool isHovered = i == hoverIndex;
         const bool isSelected = i == selectedIndex;
+
+        if (groupStarts.count(i) != 0)
+        {
+            g.setColour(Palette::textBright.withAlpha(0.12f));
+            g.fillRect(x + 12.0f, top, std::max(w - 24.0f, 0.0f), 1.0f);
+        }
 
         if (isHovered)
         {
@@ -103,11 +138,19 @@ void PresetDropdownOverlay::paint(juce::Graphics& g)
             g.fillEllipse(x + 15.0f, top + 12.0f, 6.0f, 6.0f);
         }
 
-        g.setColour(isSelected || isHovered ? Palette::textBright : Palette::textBright.withAlpha(0.78f));
+        const auto text = isSelected || isHovered ? Palette::textBright : Palette::textBright.withAlpha(0.78f);
+        g.setColour(dimmedItems.count(i) != 0 ? Palette::textDim.withAlpha(0.7f) : text);
         g.setFont(makeFont(14.0f, isSelected ? FontStyles::bold : FontStyles::regular));
         g.drawText(items[i], juce::Rectangle<float>(x + textIndent, top, std::max(w - 34.0f, 0.0f), rowHeight),
                    juce::Justification::centredLeft, true);
     }
+
+    // Faint marks where the list goes on beyond the panel.
+    g.setColour(Palette::accent.withAlpha(0.6f));
+    if (firstRow > 0)
+        g.fillRect(x + w / 2.0f - 10.0f, y + 2.0f, 20.0f, 2.0f);
+    if (end < items.size())
+        g.fillRect(x + w / 2.0f - 10.0f, y + h - 4.0f, 20.0f, 2.0f);
 }
 
 } // namespace tesk

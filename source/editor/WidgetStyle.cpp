@@ -58,6 +58,26 @@ void applySliderSettings(juce::Slider& slider, const SliderSettings& settings)
 
 } // namespace WidgetStyle
 
+bool WidgetStyle::moveByArrowKey(juce::Slider& slider, const juce::KeyPress& key)
+{
+    const auto modifiers = key.getModifiers();
+    if (modifiers.isCommandDown() || modifiers.isAltDown() || modifiers.isCtrlDown())
+        return false;
+
+    const int code = key.getKeyCode();
+    const int direction = code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey   ? 1
+                          : code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey ? -1
+                                                                                              : 0;
+    if (direction == 0)
+        return false;
+
+    const double step = modifiers.isShiftDown() ? 0.001 : 0.01;
+    const double proportion = juce::jlimit(0.0, 1.0, proportionOf(slider) + direction * step);
+    // Through the slider, so its attachment passes the change on to the parameter and the host.
+    slider.setValue(slider.proportionOfLengthToValue(proportion), juce::sendNotificationSync);
+    return true;
+}
+
 HoverSlider::HoverSlider(SliderStyle style, const WidgetStyle::SliderSettings& settings)
     : juce::Slider(style, juce::Slider::NoTextBox)
 {

@@ -53,6 +53,10 @@ struct SliderSettings
     double resetValue; // double-click or Alt-click returns here
 };
 void applySliderSettings(juce::Slider& slider, const SliderSettings& settings);
+
+// A focused dial or fader moves by a hundredth of its travel per arrow key (a thousandth with
+// Shift): the parameters' own steps are far finer than a key press should be.
+bool moveByArrowKey(juce::Slider& slider, const juce::KeyPress& key);
 } // namespace WidgetStyle
 
 // A slider that remembers whether the mouse is over it; dials, knobs and faders draw themselves
@@ -64,6 +68,7 @@ public:
 
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
+    bool keyPressed(const juce::KeyPress& key) override { return WidgetStyle::moveByArrowKey(*this, key); }
 
     bool isHovered() const { return hovered; }
     // Hovered, or pressed and being dragged.

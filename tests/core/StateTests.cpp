@@ -1,4 +1,5 @@
 #include "core/ProcessBlock.h"
+#include "ParameterTestSupport.h"
 #include "support/RecordingEngine.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +21,8 @@ void restoreState(TeskPianoProcessor& processor, const juce::MemoryBlock& block)
     processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
 }
 
-void setPlain(TeskPianoProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.apvts.getParameter(id);
-    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
-}
-
-std::vector<float> allValues(TeskPianoProcessor& processor)
-{
-    std::vector<float> values;
-    for (const auto* id : ParamIds::all)
-        values.push_back(processor.apvts.getRawParameterValue(id)->load());
-    return values;
-}
+using test::allValues;
+using test::setPlain;
 
 EngineVoicing voicingOfNextBlock(TeskPianoProcessor& processor)
 {
@@ -200,6 +190,62 @@ TEST(State, MissingPresetIndexKeepsTheProgram)
     restoreState(processor, wrapXml(R"(<TeskPianoParams><PARAM id="hammers" value="0.7"/></TeskPianoParams>)"));
     EXPECT_EQ(processor.getCurrentProgram(), 3);
     EXPECT_NEAR(processor.apvts.getRawParameterValue("hammers")->load(), 0.7f, 1.0e-6f);
+}
+
+} // namespace
+} // namespace tesk
+
+namespace tesk
+{
+namespace
+{
+
+TEST(EditorScaleInState, IsSavedAndRestored)
+{
+    TeskPianoProcessor saved;
+    saved.editorScale = 1.5f;
+    const auto block = saveState(saved);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary(block.getData(), static_cast<int>(block.getSize()));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_NEAR(xml->getDoubleAttribute("editorScale"), 1.5, 1.0e-6);
+
+    TeskPianoProcessor restored;
+    restoreState(restored, block);
+    EXPECT_NEAR(restored.editorScale.load(), 1.5f, 1.0e-6f);
+    EXPECT_EQ(allValues(restored), allValues(saved));
+}
+
+TEST(EditorScaleInState, StateFromBeforeResizingOpensAtDesignSizeAndLoadsAsBefore)
+{
+    juce::MemoryBlock block;
+    ASSERT_TRUE(juce::File(TESK_TEST_FIXTURES)
+                    .getChildFile("state-saved-before-the-window-could-resize.bin")
+                    .loadFileAsData(block));
+
+    TeskPianoProcessor processor;
+    processor.editorScale = 2.0f; // a window made larger before the old project was loaded
+    restoreState(processor, block);
+    EXPECT_NEAR(processor.editorScale.load(), 1.0f, 1.0e-6f);
+    EXPECT_EQ(processor.getCurrentProgram(), 6);
+    EXPECT_NEAR(processor.apvts.getRawParameterValue("reverb")->load(), 0.2f, 1.0e-6f);
+    EXPECT_NEAR(processor.apvts.getRawParameterValue("vol")->load(), -3.0f, 1.0e-6f);
+    EXPECT_FALSE(processor.apvts.state.hasProperty("editorScale"));
+}
+
+TEST(EditorScaleInState, OutOfRangeOrForeignValuesAreLimitedOrIgnored)
+{
+    const std::pair<const char*, float> cases[]{
+        {"1.25", 1.25f}, {"9", 2.0f}, {"0.1", 0.75f}, {"-4", 0.75f}, {"abc", 1.0f}, {"", 1.0f}, {"nan", 1.0f},
+        {"1e999", 1.0f},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        TeskPianoProcessor processor;
+        processor.editorScale = 1.5f;
+        restoreState(processor, wrapXml(juce::String(R"(<TeskPianoParams editorScale=")") + text
+                                        + R"("><PARAM id="hammers" value="0.7"/></TeskPianoParams>)"));
+        EXPECT_NEAR(processor.editorScale.load(), expected, 1.0e-6f) << text;
+    }
 }
 
 } // namespace

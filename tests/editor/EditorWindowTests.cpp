@@ -64,14 +64,128 @@ struct EditorFixture : ::testing::Test
 const juce::KeyPress letterA{'a'};
 } // namespace
 
-TEST_F(EditorFixture, WindowHasOneFixedSize)
+TEST_F(EditorFixture, WindowOpensAtDesignSizeAndResizesKeepingItsAspect)
 {
     EXPECT_EQ(editor->getWidth(), 900);
     EXPECT_EQ(editor->getHeight(), 636);
-    const auto before = editor->getChildren().getFirst()->getBounds();
-    editor->resized();
-    EXPECT_EQ(editor->getChildren().getFirst()->getBounds(), before);
-    EXPECT_FALSE(editor->isResizable());
+    EXPECT_TRUE(editor->isResizable());
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE(constrainer, nullptr);
+    EXPECT_EQ(constrainer->getMinimumWidth(), 675);
+    EXPECT_EQ(constrainer->getMinimumHeight(), 477);
+    EXPECT_EQ(constrainer->getMaximumWidth(), 1800);
+    EXPECT_EQ(constrainer->getMaximumHeight(), 1272);
+
+    // What the corner and the host's own resizing go through.
+    const struct
+    {
+        juce::Rectangle<int> asked;
+        int width, height;
+    } drags[]{{{0, 0, 1350, 700}, 1350, 954}, {{0, 0, 3000, 3000}, 1800, 1272}, {{0, 0, 100, 100}, 675, 477}};
+    for (const auto& drag : drags)
+    {
+        constrainer->setBoundsForComponent(editor.get(), drag.asked, false, false, true, true);
+        EXPECT_EQ(editor->getWidth(), drag.width);
+        EXPECT_EQ(editor->getHeight(), drag.height);
+        EXPECT_NEAR(processor.editorScale.load(), static_cast<float>(drag.width) / 900.0f, 1.0e-6f);
+    }
+}
+
+TEST_F(EditorFixture, OneTransformScalesEveryControl)
+{
+    editor->setScale(1.5f);
+    ASSERT_EQ(editor->getWidth(), 1350);
+    auto& face = editor->getFace();
+    EXPECT_EQ(face.getBounds(), juce::Rectangle<int>(0, 0, 900, 636)) << "laid out at the design size";
+
+    auto* keyboard = findChild<PianoKeyboard>(*editor);
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard->getBounds(), juce::Rectangle<int>(12, 565, 876, 62));
+    EXPECT_EQ(editor->getLocalArea(keyboard, keyboard->getLocalBounds().toFloat()),
+              juce::Rectangle<float>(18.0f, 847.5f, 1314.0f, 93.0f));
+    editor->setVisible(true); // only a visible window answers where a click lands
+    EXPECT_EQ(editor->getComponentAt(450 * 3 / 2, 600 * 3 / 2), keyboard) << "clicks land on the scaled controls";
+
+    editor->setScale(1.0f);
+    EXPECT_TRUE(face.getTransform().isIdentity());
+}
+
+TEST_F(EditorFixture, BackgroundIsNeverEnlargedNorShrunkMoreThanTwofold)
+{
+    // Device pixels per window unit, and the picture drawn for them: the twice-size picture from
+    // 1 up (a 200 % window on a standard screen draws it pixel for pixel), its half-size copy below.
+    const struct
+    {
+        float pixelsPerUnit;
+        int pictureWidth;
+    } cases[]{{0.75f, 900}, {0.99f, 900}, {1.0f, 1800}, {1.5f, 1800}, {2.0f, 1800}};
+    for (const auto& [pixelsPerUnit, pictureWidth] : cases)
+    {
+        const auto& picture = editor->getFace().backgroundFor(pixelsPerUnit);
+        EXPECT_EQ(picture.getWidth(), pictureWidth) << pixelsPerUnit;
+        EXPECT_EQ(picture.getHeight() * 900, pictureWidth * 636) << pixelsPerUnit;
+    }
+
+    // The half-size copy is the mean of each 2 x 2 block, not a sample of one pixel.
+    const auto& full = editor->getFace().backgroundFor(2.0f);
+    const auto& half = editor->getFace().backgroundFor(0.75f);
+    int red = 0;
+    for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+        red += full.getPixelAt(2 * 450 + dx, 2 * 216 + dy).getRed();
+    EXPECT_NEAR(half.getPixelAt(450, 216).getRed(), red / 4.0, 1.0);
+}
+
+TEST_F(EditorFixture, NewWindowOpensAtTheScaleTheProcessorKeeps)
+{
+    editor->setScale(2.0f);
+    editor.reset();
+    EXPECT_NEAR(processor.editorScale.load(), 2.0f, 1.0e-6f);
+    editor = std::make_unique<KeyboardTestEditor>(processor);
+    EXPECT_EQ(editor->getWidth(), 1800);
+    EXPECT_EQ(editor->getHeight(), 1272);
+
+    // The smallest size is also where the resize limits first put the window.
+    editor->setScale(0.75f);
+    editor = std::make_unique<KeyboardTestEditor>(processor);
+    EXPECT_EQ(editor->getWidth(), 675);
+    auto* grip = findChild<ScaleGrip>(*editor);
+    ASSERT_NE(grip, nullptr);
+    EXPECT_EQ(grip->getBounds(), juce::Rectangle<int>(675 - 16, 477 - 16, 16, 16)) << "the corner handle sits in the corner";
+}
+
+TEST_F(EditorFixture, RestoredStateResizesAnOpenWindow)
+{
+    TeskPianoProcessor other;
+    other.editorScale = 1.25f;
+    juce::MemoryBlock state;
+    other.getStateInformation(state);
+    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    pumpMessages(100);
+    EXPECT_EQ(editor->getWidth(), 1125);
+    EXPECT_EQ(editor->getHeight(), 795);
+}
+
+TEST_F(EditorFixture, AtDesignSizeTheWindowDrawsAsBeforeItCouldResize)
+{
+    if (JUCE_MAJOR_VERSION != 7)
+        GTEST_SKIP() << "the pictures were drawn by JUCE 7, whose font rasteriser differs from later ones";
+
+    for (const int pixelsPerUnit : {1, 2})
+    {
+        const auto name = "window-before-scaling@" + juce::String(pixelsPerUnit) + "x.png";
+        const auto before = juce::ImageFileFormat::loadFrom(juce::File(TESK_TEST_FIXTURES).getChildFile(name));
+        ASSERT_TRUE(before.isValid()) << name;
+        const auto now = editor->createComponentSnapshot(editor->getLocalBounds(), true,
+                                                         static_cast<float>(pixelsPerUnit));
+        ASSERT_EQ(now.getBounds(), before.getBounds()) << name;
+
+        int differing = 0;
+        for (int y = 0; y < now.getHeight(); ++y)
+            for (int x = 0; x < now.getWidth(); ++x)
+                if (now.getPixelAt(x, y).getARGB() != before.getPixelAt(x, y).getARGB())
+                    ++differing;
+        EXPECT_EQ(differing, 0) << name;
+    }
 }
 
 TEST_F(EditorFixture, LettersPlayNotesOnceUntilReleased)
@@ -179,10 +293,11 @@ TEST_F(EditorFixture, ChoosingAPresetAppliesItAndFreesTheListLater)
     bar->mouseUp(mouseAt(*bar, {100.0f, 16.0f}));
     auto* list = findChild<PresetDropdownOverlay>(*editor);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ(list->getBounds(), editor->getFace().getLocalBounds());
+    EXPECT_EQ(list->getBounds(), editor->getLocalBounds()) << "the face covers the window at design size";
     EXPECT_EQ(TeskPianoEditor::presetListArea(10), juce::Rectangle<int>(345, 47, 210, 312));
     EXPECT_EQ(TeskPianoEditor::presetListArea(10).getBottom(), 359);
-    EXPECT_EQ(editor->getChildren().getLast(), list) << "the list lies on top of every widget";
+    EXPECT_EQ(editor->getFace().getChildren().getLast(), list) << "the list lies on top of every widget";
 
     const float hallRow = 47.0f + 6.0f + 6.5f * 30.0f;
     juce::Component::SafePointer<PresetDropdownOverlay> watch(list);

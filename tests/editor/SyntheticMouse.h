@@ -29,12 +29,16 @@ inline juce::MouseEvent mouseAt(juce::Component& component, juce::Point<float> p
             false};
 }
 
-// The first child of a given widget type.
+// The first child of a given widget type, searched through the children's children too (the
+// editor's controls sit on its face component).
 template <typename Widget>
 Widget* findChild(juce::Component& parent)
 {
     for (auto* child : parent.getChildren())
         if (auto* widget = dynamic_cast<Widget*>(child))
+            return widget;
+    for (auto* child : parent.getChildren())
+        if (auto* widget = findChild<Widget>(*child))
             return widget;
     return nullptr;
 }

@@ -13,9 +13,10 @@
 
 namespace
 {
-bool writeSnapshots(juce::Component& editor, const juce::File& folder, const juce::String& state)
+bool writeSnapshots(juce::Component& editor, const juce::File& folder, const juce::String& state,
+                    std::initializer_list<int> pixelScales)
 {
-    for (const int scale : {1, 2})
+    for (const int scale : pixelScales)
     {
         const auto image = editor.createComponentSnapshot(editor.getLocalBounds(), true, static_cast<float>(scale));
         const auto file = folder.getChildFile("editor-" + state + "@" + juce::String(scale) + "x.png");
@@ -100,9 +101,19 @@ int main(int argc, char** argv)
         {
             tesk::TeskPianoEditor editor(processor);
             prepare(editor);
-            ok = writeSnapshots(editor, folder, name) && ok;
+            ok = writeSnapshots(editor, folder, name, {1, 2}) && ok;
         }
+
         processor.releaseResources();
+
+        // The window dragged to other sizes, at one pixel per window unit, with no keys held.
+        tesk::TeskPianoProcessor resting;
+        for (const int percent : {75, 100, 150, 200})
+        {
+            tesk::TeskPianoEditor editor(resting);
+            editor.setScale(static_cast<float>(percent) / 100.0f);
+            ok = writeSnapshots(editor, folder, "scale-" + juce::String(percent), {1}) && ok;
+        }
     }
     scratch.deleteRecursively();
     return ok ? 0 : 1;

@@ -1,0 +1,97 @@
+#include "core/TeskPianoProcessor.h"
+
+#include "samples/SampleFolderDiscovery.h"
+
+namespace tesk
+{
+namespace
+{
+std::vector<juce::String> allParameterIds()
+{
+    return {ParamIds::all.begin(), ParamIds::all.end()};
+}
+} // namespace
+
+UserPresetLibrary TeskPianoProcessor::userPresets() const
+{
+    if (userPresetFolder != juce::File())
+        return UserPresetLibrary(userPresetFolder);
+    return UserPresetLibrary(getProductDataFolder(SampleLocations::forThisMachine()).getChildFile("Presets"));
+}
+
+juce::String TeskPianoProcessor::saveUserPreset(const juce::String& name)
+{
+    if (const auto problem = UserPresetLibrary::problemWithName(name); problem.isNotEmpty())
+        return problem;
+    for (const auto& preset : factoryPresets())
+        if (name.equalsIgnoreCase(preset.name))
+            return "\"" + juce::String(preset.name) + "\" is the name of a factory preset.";
+
+    UserPresetContent content;
+    content.voicing = clampedPresetIndex(presetIndex.load(std::memory_order_relaxed));
+    for (size_t i = 0; i < ParamIds::all.size(); ++i)
+        content.values.emplace_back(ParamIds::all[i], rawValue(static_cast<ParamIds::Index>(i)));
+
+    if (!userPresets().write(name, UserPresetFile::textOf(content)))
+        return "The preset could not be written to the Presets folder.";
+
+    userPresetName = name;
+    showingUserPreset.store(true);
+    return {};
+}
+
+std::optional<UserPresetContent> TeskPianoProcessor::readUserPreset(const juce::File& file) const
+{
+    return UserPresetFile::read(file, allParameterIds(), static_cast<int>(factoryPresets().size()));
+}
+
+bool TeskPianoProcessor::isReadableUserPreset(const juce::File& file) const
+{
+    return readUserPreset(file).has_value();
+}
+
+bool TeskPianoProcessor::loadUserPreset(const juce::File& file)
+{
+    const auto content = readUserPreset(file);
+    if (!content.has_value())
+        return false;
+
+    // The same tree a saved state gives back, so the preset is applied as a state restore is.
+    juce::ValueTree tree(apvts.state.getType());
+    tree.setProperty("presetIndex", content->voicing, nullptr);
+    for (const auto& [id, value] : content->values)
+    {
+        juce::ValueTree parameter("PARAM");
+        parameter.setProperty("id", id, nullptr);
+        parameter.setProperty("value", value, nullptr);
+        tree.appendChild(parameter, nullptr);
+    }
+    replaceParameterState(tree);
+
+    userPresetName = file.getFileNameWithoutExtension();
+    showingUserPreset.store(true);
+    return true;
+}
+
+bool TeskPianoProcessor::deleteUserPreset(const juce::String& name)
+{
+    if (!userPresets().remove(name))
+        return false;
+    if (showingUserPreset.load() && userPresetName == name)
+        showingUserPreset.store(false);
+    return true;
+}
+
+juce::String TeskPianoProcessor::currentUserPresetName() const
+{
+    return showingUserPreset.load() ? userPresetName : juce::String();
+}
+
+juce::String TeskPianoProcessor::getPresetDisplayName()
+{
+    if (showingUserPreset.load())
+        return userPresetName;
+    return getProgramName(presetIndex.load(std::memory_order_relaxed));
+}
+
+} // namespace tesk

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/TeskPianoProcessor.h"
+
+#include <vector>
+
+namespace tesk::test
+{
+
+// Sets a parameter to a value in its own units, as the host would.
+inline void setPlain(TeskPianoProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.apvts.getParameter(id);
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(value));
+}
+
+// Every parameter's plain value, in the host's order.
+inline std::vector<float> allValues(TeskPianoProcessor& processor)
+{
+    std::vector<float> values;
+    for (const auto* id : ParamIds::all)
+        values.push_back(processor.apvts.getRawParameterValue(id)->load());
+    return values;
+}
+
+} // namespace tesk::test
