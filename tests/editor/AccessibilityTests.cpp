@@ -56,7 +56,16 @@ const Expected controls[]{
 TEST_F(AccessibilityFixture, TabVisitsEveryControlInReadingOrderWithItsTitleRoleAndValue)
 {
     processor.applyPreset(7); // "Tape": the close microphone is off
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    // The preset bar picks the new name up on the editor's 30 Hz timer, which a loaded machine
+    // may run late: wait for it rather than for a fixed time.
+    auto* bar = findChild<PresetBarWidget>(*editor);
+    for (int tries = 0; tries < 100; ++tries)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        const auto* value = bar->getAccessibilityHandler()->getValueInterface();
+        if (value != nullptr && value->getCurrentValueAsString() == "Tape")
+            break;
+    }
 
     const auto traverser = editor->createKeyboardFocusTraverser();
     const auto visited = traverser->getAllComponents(editor.get());
