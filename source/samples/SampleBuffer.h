@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -37,7 +36,11 @@ inline int16_t toStoredSample(Value scaled) noexcept
 // vectorise: the difference from the truncated value is exact in float for this range.
 inline int16_t toStoredSample(float scaled) noexcept
 {
-    const float clamped = std::clamp(scaled, -float(sampleFullScale), float(sampleFullScale));
+    // std::clamp's result, written as selections of values, which the compiler turns into vector
+    // minimum and maximum instructions instead of branches.
+    constexpr float limit = float(sampleFullScale);
+    const float low = scaled < -limit ? -limit : scaled;
+    const float clamped = limit < low ? limit : low;
     int whole = int(clamped);
     const float rest = clamped - float(whole);
     whole += int(rest >= 0.5f) - int(rest <= -0.5f);
@@ -61,46 +64,11 @@ inline std::shared_ptr<SampleBuffer> makeEmptyBuffer(int numSamples, double samp
     return buffer;
 }
 
-// The largest magnitude in a channel, and at least `floor`. Eight running maxima side by side let
-// the loop run in vector registers; a maximum is the same whatever the order it is taken in.
-inline float channelPeak(const float* channel, int numSamples, float floor) noexcept
-{
-    constexpr int width = 8;
-    float most[width];
-    std::fill(std::begin(most), std::end(most), floor);
-    int i = 0;
-    for (; i + width <= numSamples; i += width)
-        for (int k = 0; k < width; ++k)
-        {
-            const float magnitude = std::abs(channel[i + k]);
-            most[k] = magnitude > most[k] ? magnitude : most[k];
-        }
-    for (; i < numSamples; ++i)
-        most[0] = std::max(most[0], std::abs(channel[i]));
-    return *std::max_element(std::begin(most), std::end(most));
-}
-
-// Stores one channel scaled by `scale`. Restricted pointers keep the loop free to vectorise.
-inline void storeScaled(const float* __restrict from, int16_t* __restrict to, int numSamples, float scale) noexcept
-{
-    for (int i = 0; i < numSamples; ++i)
-        to[i] = toStoredSample(from[i] * scale);
-}
-
 // Stores two float channels scaled so that the louder one's peak lands on full scale, using the
 // whole 16-bit range whatever the source level. The gain, peak / full scale, plays the values back
 // at the source's level; a caller that wants another level replaces it before sharing the buffer.
 // `left` and `right` may be the same channel.
-inline std::shared_ptr<SampleBuffer> makeNormalisedBuffer(const float* left, const float* right,
-                                                          int numSamples, double sampleRate, int rootNote)
-{
-    const float peak = channelPeak(right, numSamples, channelPeak(left, numSamples, minimumPeak));
-
-    auto buffer = makeEmptyBuffer(numSamples, sampleRate, rootNote, peak / float(sampleFullScale));
-    const float scale = float(sampleFullScale) / peak;
-    storeScaled(left, buffer->left.data(), numSamples, scale);
-    storeScaled(right, buffer->right.data(), numSamples, scale);
-    return buffer;
-}
+std::shared_ptr<SampleBuffer> makeNormalisedBuffer(const float* left, const float* right, int numSamples,
+                                                   double sampleRate, int rootNote);
 
 } // namespace tesk

@@ -97,19 +97,48 @@ struct AttackLanes
     }
 };
 
-// Adds frames [start, start + count) of one partial of one layer into its accumulators.
-void renderLanes(const StringLanes& s, const AttackLanes& a, float halfAmplitude, int count, float* __restrict left,
-                 float* __restrict right)
+// What every layer takes from one string over a run of lanes: the mix of the two decays, the
+// envelope it makes once 1 - e^(-t / tau) of the attack is exactly 1, and each side's sum of the
+// two sines.
+struct StringFrame
 {
+    alignas(16) double decay[lanes];
+    alignas(16) float settled[lanes];
+    alignas(16) float sumLeft[lanes];
+    alignas(16) float sumRight[lanes];
+
+    void take(const StringLanes& s)
+    {
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            decay[lane] = NotePartial::shortShare * s.shortDecay[lane] + NotePartial::longShare * s.longDecay[lane];
+            settled[lane] = float(decay[lane]);
+            const auto p = float(s.pSin[lane]);
+            const auto q = float(s.qSin[lane]);
+            sumLeft[lane] = p + NotePartial::crossLevel * q;
+            sumRight[lane] = q + NotePartial::crossLevel * p;
+        }
+    }
+};
+
+// Adds frames [start, start + count) of one partial of one layer into its accumulators.
+void renderLanes(const StringFrame& f, const AttackLanes& a, float halfAmplitude, int count,
+                 float* __restrict left, float* __restrict right)
+{
+    if (a.gone)
+    {
+        for (int lane = 0; lane < count; ++lane)
+        {
+            left[lane] += halfAmplitude * f.sumLeft[lane] * f.settled[lane];
+            right[lane] += halfAmplitude * f.sumRight[lane] * f.settled[lane];
+        }
+        return;
+    }
     for (int lane = 0; lane < count; ++lane)
     {
-        const auto envelope = float((1.0 - a.attack[lane])
-                                    * (NotePartial::shortShare * s.shortDecay[lane]
-                                       + NotePartial::longShare * s.longDecay[lane]));
-        const auto p = float(s.pSin[lane]);
-        const auto q = float(s.qSin[lane]);
-        left[lane] += halfAmplitude * (p + NotePartial::crossLevel * q) * envelope;
-        right[lane] += halfAmplitude * (q + NotePartial::crossLevel * p) * envelope;
+        const auto envelope = float((1.0 - a.attack[lane]) * f.decay[lane]);
+        left[lane] += halfAmplitude * f.sumLeft[lane] * envelope;
+        right[lane] += halfAmplitude * f.sumRight[lane] * envelope;
     }
 }
 
@@ -146,16 +175,18 @@ std::vector<LayerSignal> renderPartials(const std::vector<NoteRecipe>& recipes)
         signals[r].right.assign(size_t(numFrames), 0.0f);
     }
 
+    StringFrame frame;
     for (int start = 0; start < numFrames; start += lanes)
     {
         const int count = std::min(lanes, numFrames - start);
         for (size_t n = 0; n < strings.size(); ++n)
         {
+            frame.take(strings[n]);
             for (size_t r = 0; r < recipes.size(); ++r)
             {
                 if (n >= attacks[r].size())
                     continue;
-                renderLanes(strings[n], attacks[r][n], 0.5f * recipes[r].partials[n].amplitude, count,
+                renderLanes(frame, attacks[r][n], 0.5f * recipes[r].partials[n].amplitude, count,
                             signals[r].left.data() + start, signals[r].right.data() + start);
                 attacks[r][n].advance();
             }
