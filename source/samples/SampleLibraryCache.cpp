@@ -2,7 +2,6 @@
 
 #include "samples/SampleFolderDiscovery.h"
 
-#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -23,21 +22,14 @@ void forgetUnusedLibraries()
 
 juce::String sampleFolderFingerprint(const juce::File& folder)
 {
-    namespace fs = std::filesystem;
     auto fingerprint = folder.getFullPathName();
     for (int sound = 0; sound < setSoundCount; ++sound)
     {
-        const fs::path path(folder.getChildFile(setSoundFileName(sound)).getFullPathName().toStdString());
-        std::error_code error;
-        const auto size = fs::file_size(path, error);
-        if (error)
-        {
+        const auto file = folder.getChildFile(setSoundFileName(sound));
+        if (file.existsAsFile())
+            fingerprint << "|" << file.getSize() << "@" << file.getLastModificationTime().toMilliseconds();
+        else
             fingerprint << "|-";
-            continue;
-        }
-        const auto modified = fs::last_write_time(path, error).time_since_epoch().count();
-        fingerprint << "|" << juce::String(static_cast<juce::int64>(size)) << "@"
-                    << juce::String(static_cast<juce::int64>(error ? 0 : modified));
     }
     return fingerprint;
 }

@@ -82,6 +82,8 @@ struct AttackLanes
 
     void advance()
     {
+        if (gone)
+            return; // zeros stay zeros
         for (int lane = 0; lane < lanes; ++lane)
             attack[lane] *= step;
 
