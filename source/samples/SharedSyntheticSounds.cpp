@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace tesk
@@ -29,7 +30,16 @@ void runOnAllCores(const std::vector<std::function<void()>>& jobs)
     const auto cores = size_t(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < std::min(cores, jobs.size()); ++i)
-        helpers.emplace_back(work);
+    {
+        try
+        {
+            helpers.emplace_back(work);
+        }
+        catch (const std::system_error&)
+        {
+            break; // no thread to be had: the ones running do the rest
+        }
+    }
     work();
     for (auto& helper : helpers)
         helper.join();
