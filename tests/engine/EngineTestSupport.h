@@ -2,7 +2,6 @@
 
 #include "engine/PianoEngine.h"
 #include "samples/KeyMapLayout.h"
-#include "samples/SampleLibraryCache.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -68,16 +67,11 @@ inline double noteFrequency(double note)
 }
 
 // Locations that point at a folder which does not exist, so no real sample is ever read.
-// Its library of synthetic sounds stays loaded for the whole test program, so every engine
-// prepared there takes it without synthesising again.
 inline SampleLocations nowhere()
 {
     const auto missing = juce::File::getSpecialLocation(juce::File::tempDirectory)
                              .getChildFile("tesk-engine-tests-no-such-folder");
-    const SampleLocations locations{ missing.getChildFile("system"), missing.getChildFile("user"),
-                                     missing.getChildFile("bundle") };
-    static const auto keptLoaded = sharedSampleLibrary(locations);
-    return locations;
+    return { missing.getChildFile("system"), missing.getChildFile("user"), missing.getChildFile("bundle") };
 }
 
 // Every key plays a sine at its root's pitch (roots a minor third apart from A0, as in the real
