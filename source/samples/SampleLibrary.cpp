@@ -1,5 +1,6 @@
 #include "samples/SampleLibrary.h"
 
+#include "samples/ParallelJobs.h"
 #include "samples/SharedSyntheticSounds.h"
 #include "samples/WavSampleLoader.h"
 
@@ -29,11 +30,17 @@ std::shared_ptr<const SampleLibrary> loadSampleLibrary(const juce::File& folder)
     std::vector<int> missing;
     if (folder.isDirectory())
     {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
+        // One file a job, on all cores: decoding, not the disk, is what takes the time. Each job
+        // has its own format list, so that no reader state is shared between threads.
+        std::vector<std::function<void()>> jobs;
         for (int sound = 0; sound < setSoundCount; ++sound)
-            sounds[size_t(sound)] = loadWavSample(formats, folder.getChildFile(setSoundFileName(sound)),
-                                                  setSoundRootNote(sound));
+            jobs.emplace_back([&sounds, &folder, sound] {
+                juce::AudioFormatManager formats;
+                formats.registerBasicFormats();
+                sounds[size_t(sound)] = loadWavSample(formats, folder.getChildFile(setSoundFileName(sound)),
+                                                      setSoundRootNote(sound));
+            });
+        runOnAllCores(jobs);
     }
     for (int sound = 0; sound < setSoundCount; ++sound)
         if (sounds[size_t(sound)] == nullptr)
