@@ -54,14 +54,13 @@ struct Step
     double addedMiB = 0.0;
 };
 
-template <typename Action>
-Step measure(Action&& action)
+template <typename Action> Step measure(Action&& action)
 {
     const double before = residentMiB();
     const double cpuStart = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     action();
-    return { secondsSince(start), processCpuSeconds() - cpuStart, residentMiB() - before };
+    return {secondsSince(start), processCpuSeconds() - cpuStart, residentMiB() - before};
 }
 
 struct Sequence
@@ -75,10 +74,12 @@ Sequence runSequence()
     std::unique_ptr<tesk::TeskPianoProcessor> first, second;
     result.firstConstruction = measure([&] { first = std::make_unique<tesk::TeskPianoProcessor>(); });
     result.firstPrepare = measure([&] { first->prepareToPlay(sampleRate, blockSize); });
-    result.secondReady = measure([&] {
-        second = std::make_unique<tesk::TeskPianoProcessor>();
-        second->prepareToPlay(sampleRate, blockSize);
-    });
+    result.secondReady = measure(
+        [&]
+        {
+            second = std::make_unique<tesk::TeskPianoProcessor>();
+            second->prepareToPlay(sampleRate, blockSize);
+        });
     second.reset();
     first.reset();
     malloc_trim(0); // hand freed memory back, so the next run's figures start from the same place
@@ -124,9 +125,9 @@ void writeRecordedNote(juce::AudioFormatManager& formats, const juce::File& file
     for (int i = 0; i < frames; ++i)
     {
         const double t = double(i) / sampleRate;
-        const double v = 0.5 * std::exp(-t / 2.5)
-                         * (std::sin(juce::MathConstants<double>::twoPi * frequency * t)
-                            + 0.3 * std::sin(juce::MathConstants<double>::twoPi * 2.01 * frequency * t));
+        const double v = 0.5 * std::exp(-t / 2.5) *
+                         (std::sin(juce::MathConstants<double>::twoPi * frequency * t) +
+                          0.3 * std::sin(juce::MathConstants<double>::twoPi * 2.01 * frequency * t));
         audio.setSample(0, i, float(v));
         audio.setSample(1, i, float(0.9 * v));
     }
@@ -151,7 +152,8 @@ void writeRecordedSet(const juce::File& samples)
         const int root = tesk::sampledRoot(index);
         const double hz = juce::MidiMessage::getMidiNoteInHertz(root);
         for (int layer = 1; layer <= 2; ++layer)
-            writeRecordedNote(formats, samples.getChildFile(juce::String::formatted("note_%03d_v%d.wav", root, layer)),
+            writeRecordedNote(formats,
+                              samples.getChildFile(juce::String::formatted("note_%03d_v%d.wav", root, layer)),
                               hz, 9.0);
     }
     for (int hammer = 1; hammer <= tesk::hammerSampleCount; ++hammer)

@@ -10,8 +10,9 @@ namespace tesk
 
 void runOnAllCores(const std::vector<std::function<void()>>& jobs)
 {
-    std::atomic<size_t> next{ 0 };
-    const auto work = [&] {
+    std::atomic<size_t> next{0};
+    const auto work = [&]
+    {
         for (size_t job = next++; job < jobs.size(); job = next++)
             jobs[job]();
     };

@@ -47,8 +47,8 @@ void storeScaled(const float* __restrict from, int16_t* __restrict to, int numSa
 // whole 16-bit range whatever the source level. The gain, peak / full scale, plays the values back
 // at the source's level; a caller that wants another level replaces it before sharing the buffer.
 // `left` and `right` may be the same channel.
-std::shared_ptr<SampleBuffer> makeNormalisedBuffer(const float* left, const float* right,
-                                                          int numSamples, double sampleRate, int rootNote)
+std::shared_ptr<SampleBuffer> makeNormalisedBuffer(const float* left, const float* right, int numSamples,
+                                                   double sampleRate, int rootNote)
 {
     const float peak = channelPeak(right, numSamples, channelPeak(left, numSamples, minimumPeak));
 

@@ -34,12 +34,14 @@ std::shared_ptr<const SampleLibrary> loadSampleLibrary(const juce::File& folder)
         // has its own format list, so that no reader state is shared between threads.
         std::vector<std::function<void()>> jobs;
         for (int sound = 0; sound < setSoundCount; ++sound)
-            jobs.emplace_back([&sounds, &folder, sound] {
-                juce::AudioFormatManager formats;
-                formats.registerBasicFormats();
-                sounds[size_t(sound)] = loadWavSample(formats, folder.getChildFile(setSoundFileName(sound)),
-                                                      setSoundRootNote(sound));
-            });
+            jobs.emplace_back(
+                [&sounds, &folder, sound]
+                {
+                    juce::AudioFormatManager formats;
+                    formats.registerBasicFormats();
+                    sounds[size_t(sound)] = loadWavSample(
+                        formats, folder.getChildFile(setSoundFileName(sound)), setSoundRootNote(sound));
+                });
         runOnAllCores(jobs);
     }
     for (int sound = 0; sound < setSoundCount; ++sound)
@@ -55,7 +57,8 @@ std::shared_ptr<const SampleLibrary> loadSampleLibrary(const juce::File& folder)
     std::vector<KeySlot> roots;
     roots.reserve(sampledRootCount);
     for (int index = 0; index < sampledRootCount; ++index)
-        roots.push_back({ sampledRoot(index), sounds[size_t(noteSound(index, 1))], sounds[size_t(noteSound(index, 2))] });
+        roots.push_back(
+            {sampledRoot(index), sounds[size_t(noteSound(index, 1))], sounds[size_t(noteSound(index, 2))]});
     library->keySlots = keySlotsFromRoots(roots);
 
     for (int hammer = 0; hammer < hammerSampleCount; ++hammer)

@@ -38,22 +38,26 @@ std::vector<std::shared_ptr<SampleBuffer>> sharedSyntheticSounds(const std::vect
     {
         const int soft = noteSound(index, 1), hard = noteSound(index, 2), root = sampledRoot(index);
         if (needed(soft) && needed(hard))
-            jobs.emplace_back([&sound, soft, hard, root] {
-                auto layers = makeSyntheticLayers(root);
-                sound[size_t(soft)] = std::move(layers[0]);
-                sound[size_t(hard)] = std::move(layers[1]);
-            });
+            jobs.emplace_back(
+                [&sound, soft, hard, root]
+                {
+                    auto layers = makeSyntheticLayers(root);
+                    sound[size_t(soft)] = std::move(layers[0]);
+                    sound[size_t(hard)] = std::move(layers[1]);
+                });
         else if (needed(soft) || needed(hard))
-            jobs.emplace_back([&sound, index, root, layer = needed(soft) ? 1 : 2] {
-                sound[size_t(noteSound(index, layer))] = makeSyntheticNote(root, layer);
-            });
+            jobs.emplace_back([&sound, index, root, layer = needed(soft) ? 1 : 2]
+                              { sound[size_t(noteSound(index, layer))] = makeSyntheticNote(root, layer); });
     }
     for (int hammer = 0; hammer < hammerSampleCount; ++hammer)
         if (needed(firstHammerSound + hammer))
-            jobs.emplace_back([&sound, hammer] { sound[size_t(firstHammerSound + hammer)] = makeSyntheticHammer(hammer + 1); });
-    for (const int pedal : { pedalDownSound, pedalUpSound })
+            jobs.emplace_back(
+                [&sound, hammer]
+                { sound[size_t(firstHammerSound + hammer)] = makeSyntheticHammer(hammer + 1); });
+    for (const int pedal : {pedalDownSound, pedalUpSound})
         if (needed(pedal))
-            jobs.emplace_back([&sound, pedal] { sound[size_t(pedal)] = makeSyntheticPedal(pedal == pedalDownSound); });
+            jobs.emplace_back([&sound, pedal]
+                              { sound[size_t(pedal)] = makeSyntheticPedal(pedal == pedalDownSound); });
 
     runOnAllCores(jobs);
 

@@ -113,7 +113,8 @@ struct StringFrame
     {
         for (int lane = 0; lane < lanes; ++lane)
         {
-            decay[lane] = NotePartial::shortShare * s.shortDecay[lane] + NotePartial::longShare * s.longDecay[lane];
+            decay[lane] = NotePartial::shortShare * s.shortDecay[lane]
+                          + NotePartial::longShare * s.longDecay[lane];
             settled[lane] = float(decay[lane]);
             const auto p = float(s.pSin[lane]);
             const auto q = float(s.qSin[lane]);
@@ -207,10 +208,12 @@ std::shared_ptr<SampleBuffer> finishNote(const NoteRecipe& recipe, LayerSignal& 
     for (int i = 0; i < knockFrames; ++i)
     {
         signal.left[size_t(i)] += recipe.knockLevel * float(attackTransientLeft(i)) / float(sampleFullScale);
-        signal.right[size_t(i)] += recipe.knockLevel * float(attackTransientRight(i)) / float(sampleFullScale);
+        signal.right[size_t(i)] +=
+            recipe.knockLevel * float(attackTransientRight(i)) / float(sampleFullScale);
     }
 
-    auto buffer = makeNormalisedBuffer(signal.left.data(), signal.right.data(), n, syntheticSampleRate, rootNote);
+    auto buffer =
+        makeNormalisedBuffer(signal.left.data(), signal.right.data(), n, syntheticSampleRate, rootNote);
     buffer->gain = recipe.gain;
     return buffer;
 }

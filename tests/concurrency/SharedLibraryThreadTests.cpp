@@ -47,12 +47,13 @@ TEST(SharedSampleLibrary, TwoThreadsConstructingAndPreparingAtOnceLoadItOnce)
     for (int round = 0; round < 4; ++round)
     {
         if (round == 2)
-            for (const auto* name : { "note_060_v1.wav", "note_063_v2.wav", "hammer_2.wav", "pedal_up.wav" })
+            for (const auto* name : {"note_060_v1.wav", "note_063_v2.wav", "hammer_2.wav", "pedal_up.wav"})
                 writeTone(installedSamples().getChildFile(name), 24000);
 
         std::array<std::unique_ptr<TeskPianoProcessor>, 2> instances;
-        std::atomic<int> ready{ 0 };
-        const auto host = [&](size_t which) {
+        std::atomic<int> ready{0};
+        const auto host = [&](size_t which)
+        {
             ++ready;
             while (ready.load() < 2)
                 std::this_thread::yield();
@@ -77,7 +78,8 @@ TEST(SharedSampleLibrary, TwoThreadsConstructingAndPreparingAtOnceLoadItOnce)
 
         // Both play at once from the shared buffers.
         std::array<float, 2> peaks{};
-        const auto play = [&](size_t which) {
+        const auto play = [&](size_t which)
+        {
             juce::AudioBuffer<float> buffer(2, 256);
             juce::MidiBuffer midi;
             midi.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);

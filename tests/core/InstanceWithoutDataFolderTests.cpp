@@ -47,9 +47,9 @@ TEST(InstanceWithoutDataFolder, ConstructsSavesAndRestoresWithoutTouchingIt)
     chmod(locked.getFullPathName().toRawUTF8(), 0);
 
     const std::pair<const char*, juce::File> folders[] = {
-        { "absent", root / "absent/data" },
-        { "under a plain file", plainFile.getChildFile("data") },
-        { "unreadable", locked.getChildFile("data") },
+        {"absent", root / "absent/data"},
+        {"under a plain file", plainFile.getChildFile("data")},
+        {"unreadable", locked.getChildFile("data")},
     };
     for (const auto& [name, folder] : folders)
     {

@@ -28,7 +28,7 @@ struct InstalledFolder : ::testing::Test
 
 TEST_F(InstalledFolder, EnginesOfOneFolderPlayTheSameBufferObjects)
 {
-    tesk::PianoEngine first{ locations }, second{ locations };
+    tesk::PianoEngine first{locations}, second{locations};
     first.prepare(48000.0);
     second.prepare(44100.0);
 
@@ -49,24 +49,28 @@ TEST_F(InstalledFolder, EnginesOfOneFolderPlayTheSameBufferObjects)
 TEST_F(InstalledFolder, AChangedFileGivesTheNextInstanceANewLibrary)
 {
     const std::pair<const char*, std::function<void(const juce::File&)>> changes[] = {
-        { "a file replaced by a longer one", [](const juce::File& f) { writeShortWav(f.getChildFile("note_060_v1.wav"), 130); } },
-        { "a file added", [](const juce::File& f) { writeShortWav(f.getChildFile("note_060_v2.wav"), 70); } },
-        { "a file removed", [](const juce::File& f) { f.getChildFile("hammer_1.wav").deleteFile(); } },
-        { "a file touched", [](const juce::File& f) {
-              f.getChildFile("note_060_v1.wav").setLastModificationTime(juce::Time::getCurrentTime() + juce::RelativeTime::hours(1));
-          } },
+        {"a file replaced by a longer one",
+         [](const juce::File& f) { writeShortWav(f.getChildFile("note_060_v1.wav"), 130); }},
+        {"a file added", [](const juce::File& f) { writeShortWav(f.getChildFile("note_060_v2.wav"), 70); }},
+        {"a file removed", [](const juce::File& f) { f.getChildFile("hammer_1.wav").deleteFile(); }},
+        {"a file touched",
+         [](const juce::File& f)
+         {
+             f.getChildFile("note_060_v1.wav")
+                 .setLastModificationTime(juce::Time::getCurrentTime() + juce::RelativeTime::hours(1));
+         }},
     };
     for (const auto& [name, change] : changes)
     {
         SCOPED_TRACE(name);
-        tesk::PianoEngine playing{ locations };
+        tesk::PianoEngine playing{locations};
         playing.prepare(48000.0);
         const auto before = playing.keySlots;
         const auto hammersBefore = playing.hammerSamples;
         const auto lengthBefore = before[60].softLayer->numSamples;
 
         change(samples);
-        tesk::PianoEngine next{ locations };
+        tesk::PianoEngine next{locations};
         next.prepare(48000.0);
 
         EXPECT_NE(tesk::sharedSampleLibrary(locations)->keySlots[60].softLayer, before[60].softLayer);
@@ -115,7 +119,7 @@ TEST(SampleLibraryConstruction, AnEngineTouchesNoFolderUntilItIsPrepared)
 {
     const ScopedTempFolder root;
     const auto locations = tesk::test::makeLocationsIn(root.get());
-    tesk::PianoEngine engine{ locations };
+    tesk::PianoEngine engine{locations};
 
     EXPECT_FALSE(engine.samplesLoaded);
     EXPECT_EQ(engine.keySlots[60].softLayer, nullptr);
@@ -123,7 +127,8 @@ TEST(SampleLibraryConstruction, AnEngineTouchesNoFolderUntilItIsPrepared)
 
     engine.prepare(48000.0);
     EXPECT_TRUE(engine.samplesLoaded);
-    EXPECT_TRUE(locations.userSupport.getChildFile("Sabrune Audio/Tesk Piano/product_info.json").existsAsFile());
+    EXPECT_TRUE(
+        locations.userSupport.getChildFile("Sabrune Audio/Tesk Piano/product_info.json").existsAsFile());
 }
 
 } // namespace
