@@ -75,6 +75,7 @@ std::unique_ptr<PianoEngine> makeEngine(int blockSize)
     engine->hammerSamples = library.hammers;
     engine->pedalDownSample = library.pedalDown;
     engine->pedalUpSample = library.pedalUp;
+    engine->samplesLoaded = true;
     engine->prepare(rate, blockSize);
     return engine;
 }

@@ -1,9 +1,9 @@
-// Building the whole sample library with no sample files anywhere: every engine constructed on a
-// machine without the samples (and every test that builds an engine) pays this. And building it
-// from the recorded piano, when TESK_RECORDED_PIANO names a converted set
-// (scripts/get-piano.sh --into FOLDER).
+// Building the whole sample library with no sample files anywhere: the first instance prepared in
+// a process on a machine without the samples pays this. And building it from the recorded piano,
+// when TESK_RECORDED_PIANO names a converted set (scripts/get-piano.sh --into FOLDER).
 
-#include "engine/PianoEngine.h"
+#include "samples/SampleFolderDiscovery.h"
+#include "samples/SampleLibrary.h"
 #include "samples/SampleTestSupport.h"
 #include "samples/SyntheticSounds.h"
 
@@ -13,7 +13,7 @@
 
 namespace
 {
-double libraryBytes(const tesk::PianoEngine& engine)
+double libraryBytes(const tesk::SampleLibrary& engine)
 {
     std::set<const tesk::SampleBuffer*> buffers;
     for (const auto& slot : engine.keySlots)
@@ -38,9 +38,10 @@ void buildWholeLibrary(benchmark::State& state, const tesk::SampleLocations& loc
     double bytes = 0.0;
     for (auto _ : state)
     {
-        tesk::PianoEngine engine{locations};
-        bytes = libraryBytes(engine);
-        benchmark::DoNotOptimize(engine.keySlots[60].softLayer->left.data());
+        // Nothing else holds the synthetic sounds, so each pass makes them all again.
+        const auto library = tesk::loadSampleLibrary(tesk::findSampleFolder(locations));
+        bytes = libraryBytes(*library);
+        benchmark::DoNotOptimize(library->keySlots[60].softLayer->left.data());
     }
     state.counters["library_MiB"] = bytes / (1024.0 * 1024.0);
 }

@@ -1,5 +1,7 @@
 #include "engine/PianoEngine.h"
 
+#include "samples/SampleLibraryCache.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,7 +21,23 @@ PianoEngine::PianoEngine(const SampleLocations& locations) : sampleLocations(loc
     // The delay lines exist from the start, so even a block rendered before the first prepare
     // has somewhere to go.
     micBuses.prepare(sampleRate);
-    loadSamples();
+}
+
+void PianoEngine::loadSamples()
+{
+    if (!samplesLoaded)
+        useLibrary(sharedSampleLibrary(sampleLocations));
+}
+
+void PianoEngine::useLibrary(std::shared_ptr<const SampleLibrary> newLibrary)
+{
+    library = std::move(newLibrary);
+    keySlots = library->keySlots;
+    hammerSamples = library->hammerSamples;
+    pedalDownSample = library->pedalDownSample;
+    pedalUpSample = library->pedalUpSample;
+    sampleFolder = library->sampleFolder;
+    samplesLoaded = true;
 }
 
 void PianoEngine::prepare(double newSampleRate, int maximumBlockSize)

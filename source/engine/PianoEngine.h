@@ -9,6 +9,7 @@
 #include "engine/PitchDrift.h"
 #include "engine/VoiceAllocation.h"
 #include "samples/KeySlot.h"
+#include "samples/SampleLibrary.h"
 #include "samples/SampleLocations.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -23,16 +24,17 @@ namespace tesk
 {
 
 // The sound engine: 64 sample voices and 12 noise voices through three microphone buses, a room
-// reverb, pan, volume and a soft clipper. Everything but the constructor runs on the audio thread
-// and never allocates, locks or touches files; `voicing` and `keyStates` are the only members
-// touched from outside it.
+// reverb, pan, volume and a soft clipper. Constructing one touches no file: the sounds arrive with
+// the first prepare, from the library the process shares. Everything but the constructor,
+// prepare and loadSamples runs on the audio thread and never allocates, locks or touches files;
+// `voicing` and `keyStates` are the only members touched from outside it.
 class PianoEngine
 {
 public:
     explicit PianoEngine(const SampleLocations& locations = SampleLocations::forThisMachine());
 
     // maximumBlockSize is the largest block the host announced; longer render calls still work,
-    // in pieces.
+    // in pieces. The first prepare also loads the samples (see loadSamples).
     void prepare(double newSampleRate, int maximumBlockSize = OutputStage::minimumSendFrames);
     void reset();
 
@@ -47,11 +49,17 @@ public:
 
     void render(juce::AudioBuffer<float>& buffer, int startSample, int numSamples, const EngineParams& params);
 
+    // Takes the shared library for this engine's sample folder, loading it if no instance of the
+    // process holds it yet. Does nothing once the engine has its sounds; blocks on files.
     void loadSamples();
+    // Plays the sounds of `library` from now on (pointer copies only).
+    void useLibrary(std::shared_ptr<const SampleLibrary> newLibrary);
 
     int activeVoiceCount() const noexcept;
 
-    // Sample library (filled once by loadSamples).
+    // The sounds played, copied from the library. Until the first prepare there are none and
+    // notes are silent. Tests may put in sounds of their own and set samplesLoaded, which keeps
+    // prepare from replacing them.
     std::array<KeySlot, 128> keySlots;
     std::vector<std::shared_ptr<SampleBuffer>> hammerSamples;
     std::shared_ptr<SampleBuffer> pedalDownSample;
@@ -78,6 +86,7 @@ private:
     void publishKeyStates() noexcept;
 
     SampleLocations sampleLocations;
+    std::shared_ptr<const SampleLibrary> library; // keeps the shared library alive while in use
 
     uint64_t noteCounter = 0;
     int32_t noiseCounter = 0;

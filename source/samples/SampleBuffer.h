@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -37,7 +36,11 @@ inline int16_t toStoredSample(Value scaled) noexcept
 // vectorise: the difference from the truncated value is exact in float for this range.
 inline int16_t toStoredSample(float scaled) noexcept
 {
-    const float clamped = std::clamp(scaled, -float(sampleFullScale), float(sampleFullScale));
+    // std::clamp's result, written as selections of values, which the compiler turns into vector
+    // minimum and maximum instructions instead of branches.
+    constexpr float limit = float(sampleFullScale);
+    const float low = scaled < -limit ? -limit : scaled;
+    const float clamped = limit < low ? limit : low;
     int whole = int(clamped);
     const float rest = clamped - float(whole);
     whole += int(rest >= 0.5f) - int(rest <= -0.5f);
@@ -65,22 +68,7 @@ inline std::shared_ptr<SampleBuffer> makeEmptyBuffer(int numSamples, double samp
 // whole 16-bit range whatever the source level. The gain, peak / full scale, plays the values back
 // at the source's level; a caller that wants another level replaces it before sharing the buffer.
 // `left` and `right` may be the same channel.
-inline std::shared_ptr<SampleBuffer> makeNormalisedBuffer(const float* left, const float* right,
-                                                          int numSamples, double sampleRate, int rootNote)
-{
-    float peak = minimumPeak;
-    for (const float* channel : { left, right })
-        for (int i = 0; i < numSamples; ++i)
-            peak = std::max(peak, std::abs(channel[i]));
-
-    auto buffer = makeEmptyBuffer(numSamples, sampleRate, rootNote, peak / float(sampleFullScale));
-    const float scale = float(sampleFullScale) / peak;
-    for (int i = 0; i < numSamples; ++i)
-    {
-        buffer->left[size_t(i)] = toStoredSample(left[i] * scale);
-        buffer->right[size_t(i)] = toStoredSample(right[i] * scale);
-    }
-    return buffer;
-}
+std::shared_ptr<SampleBuffer> makeNormalisedBuffer(const float* left, const float* right, int numSamples,
+                                                   double sampleRate, int rootNote);
 
 } // namespace tesk

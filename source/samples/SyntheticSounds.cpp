@@ -19,108 +19,218 @@ namespace
 // compiler turns into vector code.
 constexpr int lanes = 64;
 
-// Per-lane state of one partial: the decays e^(-t / tau) and the two sines as unit phasors.
-struct PartialLanes
+// Per-lane state of one partial's string: the two decays e^(-t / tau) and the two sines as unit
+// phasors. The layers of a root share these; only the attack differs between them.
+struct StringLanes
 {
-    alignas(16) double attack[lanes];
     alignas(16) double shortDecay[lanes];
     alignas(16) double longDecay[lanes];
     alignas(16) double pCos[lanes];
     alignas(16) double pSin[lanes];
     alignas(16) double qCos[lanes];
     alignas(16) double qSin[lanes];
+    double shortStep, longStep, pStepCos, pStepSin, qStepCos, qStepSin;
+
+    explicit StringLanes(const NotePartial& partial)
+    {
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            shortDecay[lane] = std::pow(partial.shortRatio, lane);
+            longDecay[lane] = std::pow(partial.longRatio, lane);
+            pCos[lane] = std::cos(partial.omega * lane + partial.phase);
+            pSin[lane] = std::sin(partial.omega * lane + partial.phase);
+            qCos[lane] = std::cos(partial.detunedOmega * lane - partial.phase);
+            qSin[lane] = std::sin(partial.detunedOmega * lane - partial.phase);
+        }
+        shortStep = std::pow(partial.shortRatio, lanes);
+        longStep = std::pow(partial.longRatio, lanes);
+        pStepCos = std::cos(partial.omega * lanes);
+        pStepSin = std::sin(partial.omega * lanes);
+        qStepCos = std::cos(partial.detunedOmega * lanes);
+        qStepSin = std::sin(partial.detunedOmega * lanes);
+    }
+
+    void advance()
+    {
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            shortDecay[lane] *= shortStep;
+            longDecay[lane] *= longStep;
+            const double pc = pCos[lane], ps = pSin[lane];
+            pCos[lane] = pc * pStepCos - ps * pStepSin;
+            pSin[lane] = pc * pStepSin + ps * pStepCos;
+            const double qc = qCos[lane], qs = qSin[lane];
+            qCos[lane] = qc * qStepCos - qs * qStepSin;
+            qSin[lane] = qc * qStepSin + qs * qStepCos;
+        }
+    }
 };
 
-// Writes frames [start, start + count) of one partial into the accumulators.
-void renderLanes(const PartialLanes& s, float halfAmplitude, int count, float* __restrict left,
-                 float* __restrict right)
+// Per-lane attack of one partial in one layer, 1 - e^(-t / tau) being applied when it is used.
+struct AttackLanes
 {
+    alignas(16) double attack[lanes];
+    double step;
+    bool gone = false;
+
+    explicit AttackLanes(const NotePartial& partial)
+    {
+        for (int lane = 0; lane < lanes; ++lane)
+            attack[lane] = std::pow(partial.attackRatio, lane);
+        step = std::pow(partial.attackRatio, lanes);
+    }
+
+    void advance()
+    {
+        if (gone)
+            return; // zeros stay zeros
+        for (int lane = 0; lane < lanes; ++lane)
+            attack[lane] *= step;
+
+        // e^(-t / tau) would sink into denormals, which are very slow to multiply, long after
+        // 1 - e^(-t / tau) has become exactly 1. Lane 0 holds the largest value.
+        constexpr double attackGone = 1.0e-17; // below half an ulp of 1.0
+        if (!gone && attack[0] < attackGone)
+        {
+            std::fill(std::begin(attack), std::end(attack), 0.0);
+            step = 0.0;
+            gone = true;
+        }
+    }
+};
+
+// What every layer takes from one string over a run of lanes: the mix of the two decays, the
+// envelope it makes once 1 - e^(-t / tau) of the attack is exactly 1, and each side's sum of the
+// two sines.
+struct StringFrame
+{
+    alignas(16) double decay[lanes];
+    alignas(16) float settled[lanes];
+    alignas(16) float sumLeft[lanes];
+    alignas(16) float sumRight[lanes];
+
+    void take(const StringLanes& s)
+    {
+        for (int lane = 0; lane < lanes; ++lane)
+        {
+            decay[lane] = NotePartial::shortShare * s.shortDecay[lane]
+                          + NotePartial::longShare * s.longDecay[lane];
+            settled[lane] = float(decay[lane]);
+            const auto p = float(s.pSin[lane]);
+            const auto q = float(s.qSin[lane]);
+            sumLeft[lane] = p + NotePartial::crossLevel * q;
+            sumRight[lane] = q + NotePartial::crossLevel * p;
+        }
+    }
+};
+
+// Adds frames [start, start + count) of one partial of one layer into its accumulators.
+void renderLanes(const StringFrame& f, const AttackLanes& a, float halfAmplitude, int count,
+                 float* __restrict left, float* __restrict right)
+{
+    if (a.gone)
+    {
+        for (int lane = 0; lane < count; ++lane)
+        {
+            left[lane] += halfAmplitude * f.sumLeft[lane] * f.settled[lane];
+            right[lane] += halfAmplitude * f.sumRight[lane] * f.settled[lane];
+        }
+        return;
+    }
     for (int lane = 0; lane < count; ++lane)
     {
-        const auto envelope = float((1.0 - s.attack[lane])
-                                    * (NotePartial::shortShare * s.shortDecay[lane]
-                                       + NotePartial::longShare * s.longDecay[lane]));
-        const auto p = float(s.pSin[lane]);
-        const auto q = float(s.qSin[lane]);
-        left[lane] += halfAmplitude * (p + NotePartial::crossLevel * q) * envelope;
-        right[lane] += halfAmplitude * (q + NotePartial::crossLevel * p) * envelope;
+        const auto envelope = float((1.0 - a.attack[lane]) * f.decay[lane]);
+        left[lane] += halfAmplitude * f.sumLeft[lane] * envelope;
+        right[lane] += halfAmplitude * f.sumRight[lane] * envelope;
     }
 }
 
-// Adds one partial to the accumulators. Sines and decays run as recurrences in double precision
-// (phasor rotation, repeated multiplication); over the longest note they stay within about 1e-12
-// of direct evaluation, far below one 16-bit step.
-void addPartial(const NotePartial& partial, int numFrames, float* left, float* right)
+struct LayerSignal
 {
-    PartialLanes s;
-    for (int lane = 0; lane < lanes; ++lane)
+    std::vector<float> left, right;
+};
+
+// The summed partials of several layers of one root. Their recipes have the same length and
+// partial n of each is the same string (same frequencies, phases and decays; only the attack and
+// the level belong to the layer), so the strings run once for all layers. Sines and decays run as
+// recurrences in double precision (phasor rotation, repeated multiplication); over the longest
+// note they stay within about 1e-12 of direct evaluation, far below one 16-bit step. Every frame
+// adds its partials in rising order, whichever way the work is cut.
+std::vector<LayerSignal> renderPartials(const std::vector<NoteRecipe>& recipes)
+{
+    const int numFrames = recipes.front().numFrames;
+    const NoteRecipe* fullest = &recipes.front();
+    for (const auto& recipe : recipes)
+        if (recipe.partials.size() > fullest->partials.size())
+            fullest = &recipe;
+
+    std::vector<StringLanes> strings;
+    for (const auto& partial : fullest->partials)
+        strings.emplace_back(partial);
+
+    std::vector<std::vector<AttackLanes>> attacks(recipes.size());
+    std::vector<LayerSignal> signals(recipes.size());
+    for (size_t r = 0; r < recipes.size(); ++r)
     {
-        s.attack[lane] = std::pow(partial.attackRatio, lane);
-        s.shortDecay[lane] = std::pow(partial.shortRatio, lane);
-        s.longDecay[lane] = std::pow(partial.longRatio, lane);
-        s.pCos[lane] = std::cos(partial.omega * lane + partial.phase);
-        s.pSin[lane] = std::sin(partial.omega * lane + partial.phase);
-        s.qCos[lane] = std::cos(partial.detunedOmega * lane - partial.phase);
-        s.qSin[lane] = std::sin(partial.detunedOmega * lane - partial.phase);
+        for (const auto& partial : recipes[r].partials)
+            attacks[r].emplace_back(partial);
+        signals[r].left.assign(size_t(numFrames), 0.0f);
+        signals[r].right.assign(size_t(numFrames), 0.0f);
     }
 
-    double attackStep = std::pow(partial.attackRatio, lanes);
-    const double shortStep = std::pow(partial.shortRatio, lanes);
-    const double longStep = std::pow(partial.longRatio, lanes);
-    const double pStepCos = std::cos(partial.omega * lanes), pStepSin = std::sin(partial.omega * lanes);
-    const double qStepCos = std::cos(partial.detunedOmega * lanes);
-    const double qStepSin = std::sin(partial.detunedOmega * lanes);
-    const float halfAmplitude = 0.5f * partial.amplitude;
-
+    StringFrame frame;
     for (int start = 0; start < numFrames; start += lanes)
     {
-        renderLanes(s, halfAmplitude, std::min(lanes, numFrames - start), left + start, right + start);
-
-        for (int lane = 0; lane < lanes; ++lane)
+        const int count = std::min(lanes, numFrames - start);
+        for (size_t n = 0; n < strings.size(); ++n)
         {
-            s.attack[lane] *= attackStep;
-            s.shortDecay[lane] *= shortStep;
-            s.longDecay[lane] *= longStep;
-            const double pc = s.pCos[lane], ps = s.pSin[lane];
-            s.pCos[lane] = pc * pStepCos - ps * pStepSin;
-            s.pSin[lane] = pc * pStepSin + ps * pStepCos;
-            const double qc = s.qCos[lane], qs = s.qSin[lane];
-            s.qCos[lane] = qc * qStepCos - qs * qStepSin;
-            s.qSin[lane] = qc * qStepSin + qs * qStepCos;
-        }
-
-        // The attack's e^(-t / tau) would sink into denormals, which are very slow to multiply,
-        // long after 1 - e^(-t / tau) has become exactly 1. Lane 0 holds the largest value.
-        constexpr double attackGone = 1.0e-17; // below half an ulp of 1.0
-        if (attackStep != 0.0 && s.attack[0] < attackGone)
-        {
-            std::fill(std::begin(s.attack), std::end(s.attack), 0.0);
-            attackStep = 0.0;
+            frame.take(strings[n]);
+            for (size_t r = 0; r < recipes.size(); ++r)
+            {
+                if (n >= attacks[r].size())
+                    continue;
+                renderLanes(frame, attacks[r][n], 0.5f * recipes[r].partials[n].amplitude, count,
+                            signals[r].left.data() + start, signals[r].right.data() + start);
+                attacks[r][n].advance();
+            }
+            strings[n].advance();
         }
     }
+    return signals;
+}
+
+// The attack knock on top of the partials, then the buffer at the recipe's level, whatever the
+// peak the partials happened to reach.
+std::shared_ptr<SampleBuffer> finishNote(const NoteRecipe& recipe, LayerSignal& signal, int rootNote)
+{
+    const int n = recipe.numFrames;
+    const int knockFrames = std::min(n, attackTransientLength);
+    for (int i = 0; i < knockFrames; ++i)
+    {
+        signal.left[size_t(i)] += recipe.knockLevel * float(attackTransientLeft(i)) / float(sampleFullScale);
+        signal.right[size_t(i)] +=
+            recipe.knockLevel * float(attackTransientRight(i)) / float(sampleFullScale);
+    }
+
+    auto buffer =
+        makeNormalisedBuffer(signal.left.data(), signal.right.data(), n, syntheticSampleRate, rootNote);
+    buffer->gain = recipe.gain;
+    return buffer;
 }
 } // namespace
 
 std::shared_ptr<SampleBuffer> makeSyntheticNote(int rootNote, int layer)
 {
-    const auto recipe = makeNoteRecipe(rootNote, layer);
-    const int n = recipe.numFrames;
-    std::vector<float> left(size_t(n), 0.0f), right(size_t(n), 0.0f);
+    const std::vector<NoteRecipe> recipes{ makeNoteRecipe(rootNote, layer) };
+    auto signals = renderPartials(recipes);
+    return finishNote(recipes[0], signals[0], rootNote);
+}
 
-    for (const auto& partial : recipe.partials)
-        addPartial(partial, n, left.data(), right.data());
-
-    const int knockFrames = std::min(n, attackTransientLength);
-    for (int i = 0; i < knockFrames; ++i)
-    {
-        left[size_t(i)] += recipe.knockLevel * float(attackTransientLeft(i)) / float(sampleFullScale);
-        right[size_t(i)] += recipe.knockLevel * float(attackTransientRight(i)) / float(sampleFullScale);
-    }
-
-    // The level is the recipe's, whatever the peak the partials happened to reach.
-    auto buffer = makeNormalisedBuffer(left.data(), right.data(), n, syntheticSampleRate, rootNote);
-    buffer->gain = recipe.gain;
-    return buffer;
+std::array<std::shared_ptr<SampleBuffer>, 2> makeSyntheticLayers(int rootNote)
+{
+    const std::vector<NoteRecipe> recipes{ makeNoteRecipe(rootNote, 1), makeNoteRecipe(rootNote, 2) };
+    auto signals = renderPartials(recipes);
+    return { finishNote(recipes[0], signals[0], rootNote), finishNote(recipes[1], signals[1], rootNote) };
 }
 
 std::shared_ptr<SampleBuffer> makeSyntheticHammer(int hammerIndex)

@@ -80,6 +80,7 @@ TEST(EngineAllocation, NoneWhilePlayingADensePassage)
     engine.hammerSamples = { makeTone(900.0, 0.05), makeTone(1200.0, 0.05), makeTone(1500.0, 0.05) };
     engine.pedalDownSample = makeTone(55.0, 0.2);
     engine.pedalUpSample = makeTone(65.0, 0.2);
+    engine.samplesLoaded = true;
 
     constexpr int blockSize = 256;
     engine.prepare(48000.0, blockSize);

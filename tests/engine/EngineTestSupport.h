@@ -105,6 +105,7 @@ struct TestSounds
         engine.hammerSamples = hammers;
         engine.pedalDownSample = pedalDown;
         engine.pedalUpSample = pedalUp;
+        engine.samplesLoaded = true;
     }
 
     // Shared by all tests of a program: built once.

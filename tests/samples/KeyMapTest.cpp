@@ -1,6 +1,8 @@
 #include "SampleTestSupport.h"
 
 #include "engine/PianoEngine.h"
+#include "samples/SampleFolderDiscovery.h"
+#include "samples/SampleLibrary.h"
 #include "samples/SyntheticSounds.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +29,20 @@ bool isSynthetic(const tesk::SampleBuffer& b)
     return b.sampleRate == 48000.0;
 }
 
+std::shared_ptr<const tesk::SampleLibrary> libraryFor(const tesk::SampleLocations& locations)
+{
+    return tesk::loadSampleLibrary(tesk::findSampleFolder(locations));
+}
+
 TEST(KeyMap, NoSamplesAnywhereSynthesisesEverySound)
 {
     const ScopedTempFolder root;
-    const tesk::PianoEngine engine{ tesk::test::makeLocationsIn(root.get()) };
-
-    EXPECT_TRUE(engine.samplesLoaded);
+    const auto library = libraryFor(tesk::test::makeLocationsIn(root.get()));
     std::set<const tesk::SampleBuffer*> soft, hard;
     for (int key = 0; key < 128; ++key)
     {
         SCOPED_TRACE(testing::Message() << "key " << key);
-        const auto& slot = engine.keySlots[size_t(key)];
+        const auto& slot = library->keySlots[size_t(key)];
         EXPECT_EQ(slot.rootNote, expectedRoot(key));
         ASSERT_NE(slot.softLayer, nullptr);
         ASSERT_NE(slot.hardLayer, nullptr);
@@ -52,7 +57,7 @@ TEST(KeyMap, NoSamplesAnywhereSynthesisesEverySound)
     EXPECT_EQ(soft.size(), 30u);
     EXPECT_EQ(hard.size(), 30u);
 
-    const auto& keys = engine.keySlots;
+    const auto& keys = library->keySlots;
     for (const auto& [a, b] : { std::pair{ 59, 60 }, std::pair{ 60, 61 }, std::pair{ 0, 22 }, std::pair{ 107, 127 } })
     {
         EXPECT_EQ(keys[size_t(a)].softLayer, keys[size_t(b)].softLayer) << a << " and " << b;
@@ -62,19 +67,19 @@ TEST(KeyMap, NoSamplesAnywhereSynthesisesEverySound)
     // Root 21 serves keys 0 to 22, and nothing else keeps its buffer once loading is done.
     EXPECT_EQ(keys[0].softLayer.use_count(), 23);
 
-    ASSERT_EQ(engine.hammerSamples.size(), 3u);
-    for (const auto& hammer : engine.hammerSamples)
+    ASSERT_EQ(library->hammerSamples.size(), 3u);
+    for (const auto& hammer : library->hammerSamples)
     {
         ASSERT_NE(hammer, nullptr);
         EXPECT_EQ(hammer->numSamples, 8640);
     }
-    EXPECT_EQ(engine.hammerSamples[1]->left, tesk::makeSyntheticHammer(2)->left);
-    ASSERT_NE(engine.pedalDownSample, nullptr);
-    ASSERT_NE(engine.pedalUpSample, nullptr);
-    EXPECT_EQ(engine.pedalDownSample->left, tesk::makeSyntheticPedal(true)->left);
-    EXPECT_EQ(engine.pedalUpSample->left, tesk::makeSyntheticPedal(false)->left);
+    EXPECT_EQ(library->hammerSamples[1]->left, tesk::makeSyntheticHammer(2)->left);
+    ASSERT_NE(library->pedalDownSample, nullptr);
+    ASSERT_NE(library->pedalUpSample, nullptr);
+    EXPECT_EQ(library->pedalDownSample->left, tesk::makeSyntheticPedal(true)->left);
+    EXPECT_EQ(library->pedalUpSample->left, tesk::makeSyntheticPedal(false)->left);
 
-    EXPECT_EQ(engine.sampleFolder, root.get().getChildFile("user/Sabrune Audio/Tesk Piano/Samples"));
+    EXPECT_EQ(library->sampleFolder, root.get().getChildFile("user/Sabrune Audio/Tesk Piano/Samples"));
 }
 
 struct KeyMapWithFiles : ::testing::Test
@@ -98,36 +103,37 @@ struct KeyMapWithFiles : ::testing::Test
 
 TEST_F(KeyMapWithFiles, EachMissingOrUnusableFileIsReplacedOnItsOwn)
 {
-    const tesk::PianoEngine engine{ locations };
+    const auto library = libraryFor(locations);
 
-    ASSERT_EQ(engine.sampleFolder, samples);
+    ASSERT_EQ(library->sampleFolder, samples);
     for (int key = 0; key < 128; ++key)
     {
         SCOPED_TRACE(testing::Message() << "key " << key);
-        const auto& slot = engine.keySlots[size_t(key)];
+        const auto& slot = library->keySlots[size_t(key)];
         EXPECT_EQ(slot.softLayer->sampleRate, 44100.0);
         EXPECT_EQ(slot.softLayer->numSamples, 100 + slot.rootNote);
         EXPECT_EQ(slot.softLayer->rootNote, slot.rootNote);
         EXPECT_TRUE(isSynthetic(*slot.hardLayer));
     }
-    EXPECT_EQ(engine.keySlots[61].rootNote, 60);
-    EXPECT_EQ(engine.keySlots[61].softLayer->numSamples, 160);
+    EXPECT_EQ(library->keySlots[61].rootNote, 60);
+    EXPECT_EQ(library->keySlots[61].softLayer->numSamples, 160);
 
-    ASSERT_EQ(engine.hammerSamples.size(), 3u);
-    EXPECT_EQ(engine.hammerSamples[0]->numSamples, 11);
-    EXPECT_EQ(engine.hammerSamples[1]->left, tesk::makeSyntheticHammer(2)->left);
-    EXPECT_EQ(engine.hammerSamples[2]->numSamples, 13);
-    for (const auto& hammer : engine.hammerSamples)
+    ASSERT_EQ(library->hammerSamples.size(), 3u);
+    EXPECT_EQ(library->hammerSamples[0]->numSamples, 11);
+    EXPECT_EQ(library->hammerSamples[1]->left, tesk::makeSyntheticHammer(2)->left);
+    EXPECT_EQ(library->hammerSamples[2]->numSamples, 13);
+    for (const auto& hammer : library->hammerSamples)
         EXPECT_EQ(hammer->rootNote, 60);
 
-    EXPECT_EQ(engine.pedalDownSample->left, tesk::makeSyntheticPedal(true)->left);
-    EXPECT_EQ(engine.pedalUpSample->numSamples, 20);
-    EXPECT_EQ(engine.pedalUpSample->rootNote, 60);
+    EXPECT_EQ(library->pedalDownSample->left, tesk::makeSyntheticPedal(true)->left);
+    EXPECT_EQ(library->pedalUpSample->numSamples, 20);
+    EXPECT_EQ(library->pedalUpSample->rootNote, 60);
 }
 
 TEST_F(KeyMapWithFiles, LoadingAgainChangesNothing)
 {
     tesk::PianoEngine engine{ locations };
+    engine.prepare(48000.0);
     const auto keysBefore = engine.keySlots;
     const auto hammersBefore = engine.hammerSamples;
     const auto pedalDownBefore = engine.pedalDownSample;

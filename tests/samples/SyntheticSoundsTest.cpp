@@ -462,4 +462,43 @@ TEST(SyntheticNoise, IdenticalCallsGiveIdenticalBuffers)
     EXPECT_EQ(tesk::makeSyntheticPedal(true)->left, tesk::makeSyntheticPedal(true)->left);
 }
 
+// A fingerprint of every stored step, length and gain of the whole synthetic set. The figure was
+// taken from the straightforward one-note-at-a-time synthesis: any faster way of making the set
+// must give the very same sounds.
+uint64_t fingerprintOf(const std::vector<std::shared_ptr<tesk::SampleBuffer>>& buffers)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto add = [&hash](const void* data, size_t size) {
+        for (size_t i = 0; i < size; ++i)
+        {
+            hash ^= static_cast<const unsigned char*>(data)[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    for (const auto& buffer : buffers)
+    {
+        add(&buffer->numSamples, sizeof(buffer->numSamples));
+        add(&buffer->rootNote, sizeof(buffer->rootNote));
+        add(&buffer->gain, sizeof(buffer->gain));
+        add(buffer->left.data(), buffer->left.size() * sizeof(int16_t));
+        add(buffer->right.data(), buffer->right.size() * sizeof(int16_t));
+    }
+    return hash;
+}
+
+TEST(SyntheticSet, EverySoundIsExactlyTheOneFirstMade)
+{
+    std::vector<std::shared_ptr<tesk::SampleBuffer>> notes, noises;
+    for (int root = 21; root <= 108; root += 3)
+        for (int layer = 1; layer <= 2; ++layer)
+            notes.push_back(tesk::makeSyntheticNote(root, layer));
+    for (int hammer = 1; hammer <= 3; ++hammer)
+        noises.push_back(tesk::makeSyntheticHammer(hammer));
+    noises.push_back(tesk::makeSyntheticPedal(true));
+    noises.push_back(tesk::makeSyntheticPedal(false));
+
+    EXPECT_EQ(fingerprintOf(notes), 3319207926833998744ull);
+    EXPECT_EQ(fingerprintOf(noises), 432174509629641030ull);
+}
+
 } // namespace

@@ -7,9 +7,9 @@
 namespace tesk::test
 {
 
-// Every processor prepares its data folders on construction, found through XDG_DATA_HOME and
-// XDG_DATA_DIRS. Pointing both into a fresh scratch folder keeps the real home and system folders
-// untouched; the caller deletes the returned folder when done.
+// Every processor prepares its data folders at its first prepareToPlay, found through XDG_DATA_HOME
+// and XDG_DATA_DIRS. Pointing both into a fresh scratch folder keeps the real home and system
+// folders untouched; the caller deletes the returned folder when done.
 inline juce::File useScratchDataFolders(const juce::String& prefix)
 {
     const auto root = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile(prefix, "", false);
