@@ -1,5 +1,6 @@
 #include "engine/VoiceGroup.h"
 
+#include "engine/FloatLanes.h"
 #include "engine/SampleReader.h"
 
 #include <algorithm>
@@ -70,37 +71,59 @@ void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const 
         layOut(*voice, lane, numSamples, lift);
     }
 
-    for (size_t i = 0; i < static_cast<size_t>(numSamples); ++i)
+    // Four lanes at a time, their filter states held in registers through the whole block.
+    for (size_t half = 0; half < size_t(lanes); half += 4)
     {
-        const auto& f = fraction[i];
-        const auto& at = offset[i];
-        const auto& gain = level[i];
-        auto& outL = sumLeft[i];
-        auto& outR = sumRight[i];
-        for (size_t l = 0; l < size_t(lanes); ++l)
+        const Float4 c = loadFloat4(coeff.data() + half);
+        Float4 l1L = loadFloat4(lowL1.data() + half), l1R = loadFloat4(lowR1.data() + half);
+        Float4 l2L = loadFloat4(lowL2.data() + half), l2R = loadFloat4(lowR2.data() + half);
+        const float* laneL[4];
+        const float* laneR[4];
+        for (size_t k = 0; k < 4; ++k)
         {
-            // Catmull-Rom weights of the four frames around the read position.
-            const float x = f[l];
-            const float xx = x * x;
-            const float before = x * ((1.0f - 0.5f * x) * x - 0.5f);
-            const float here = 1.0f + xx * (1.5f * x - 2.5f);
-            const float next = x * (0.5f + x * (2.0f - 1.5f * x));
-            const float after = xx * (0.5f * x - 0.5f);
-
-            const auto o = static_cast<size_t>(at[l]);
-            const float* left = framesLeft[l].data() + o;
-            const float* right = framesRight[l].data() + o;
-            const float mixL = before * left[0] + here * left[1] + next * left[2] + after * left[3];
-            const float mixR = before * right[0] + here * right[1] + next * right[2] + after * right[3];
-
-            lowL1[l] += coeff[l] * (mixL - lowL1[l]);
-            lowR1[l] += coeff[l] * (mixR - lowR1[l]);
-            lowL2[l] += coeff[l] * (lowL1[l] - lowL2[l]);
-            lowR2[l] += coeff[l] * (lowR1[l] - lowR2[l]);
-
-            outL[l] += lowL2[l] * gain[l];
-            outR[l] += lowR2[l] * gain[l];
+            laneL[k] = framesLeft[half + k].data();
+            laneR[k] = framesRight[half + k].data();
         }
+
+        for (size_t i = 0; i < static_cast<size_t>(numSamples); ++i)
+        {
+            // Catmull-Rom weights of the four frames around each lane's read position.
+            const Float4 x = loadFloat4(fraction[i].data() + half);
+            const Float4 xx = x * x;
+            const Float4 before = x * ((1.0f - 0.5f * x) * x - 0.5f);
+            const Float4 here = 1.0f + xx * (1.5f * x - 2.5f);
+            const Float4 next = x * (0.5f + x * (2.0f - 1.5f * x));
+            const Float4 after = xx * (0.5f * x - 0.5f);
+
+            // Each lane's four frames lie side by side: load them as rows, turn them into columns.
+            const auto* at = offset[i].data() + half;
+            Float4 a = loadFloat4(laneL[0] + at[0]), b = loadFloat4(laneL[1] + at[1]);
+            Float4 d = loadFloat4(laneL[2] + at[2]), e = loadFloat4(laneL[3] + at[3]);
+            transpose(a, b, d, e);
+            const Float4 mixL = before * a + here * b + next * d + after * e;
+            a = loadFloat4(laneR[0] + at[0]);
+            b = loadFloat4(laneR[1] + at[1]);
+            d = loadFloat4(laneR[2] + at[2]);
+            e = loadFloat4(laneR[3] + at[3]);
+            transpose(a, b, d, e);
+            const Float4 mixR = before * a + here * b + next * d + after * e;
+
+            l1L += c * (mixL - l1L);
+            l1R += c * (mixR - l1R);
+            l2L += c * (l1L - l2L);
+            l2R += c * (l1R - l2R);
+
+            const Float4 gain = loadFloat4(level[i].data() + half);
+            float* outL = sumLeft[i].data() + half;
+            float* outR = sumRight[i].data() + half;
+            storeFloat4(outL, loadFloat4(outL) + l2L * gain);
+            storeFloat4(outR, loadFloat4(outR) + l2R * gain);
+        }
+
+        storeFloat4(lowL1.data() + half, l1L);
+        storeFloat4(lowR1.data() + half, l1R);
+        storeFloat4(lowL2.data() + half, l2L);
+        storeFloat4(lowR2.data() + half, l2R);
     }
 
     for (int lane = 0; lane < lanes; ++lane)
