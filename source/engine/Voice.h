@@ -83,6 +83,25 @@ struct Voice
         return attackLevel * releaseLevel * decayLevel * fadeLevel * gain * lift * headroom;
     }
 
+    // Copies what advance() and level() read and change, so that a loop can work on a local voice
+    // whose fields stay in registers, then hand the result back.
+    void copyMotionFrom(const Voice& other) noexcept
+    {
+        position = other.position;
+        rate = other.rate;
+        gain = other.gain;
+        attackLevel = other.attackLevel;
+        attackStep = other.attackStep;
+        releaseLevel = other.releaseLevel;
+        releaseCoeff = other.releaseCoeff;
+        decayLevel = other.decayLevel;
+        decayCoeff = other.decayCoeff;
+        fadeLevel = other.fadeLevel;
+        fadeStep = other.fadeStep;
+        releasing = other.releasing;
+        quickFade = other.quickFade;
+    }
+
     // The last position a voice may read in a sound of numSamples frames.
     static double endOf(const SampleBuffer& sound) noexcept;
 

@@ -157,12 +157,14 @@ void VoiceGroupRenderer::layOut(Voice& voice, int lane, int numSamples, const fl
 
     const auto l = static_cast<size_t>(lane);
     const double end = Voice::endOf(soft);
+    Voice motion; // stays in registers, unlike the voice, which the stores below might alias
+    motion.copyMotionFrom(voice);
     int played = 0;
     for (; played < numSamples; ++played)
     {
         const auto i = static_cast<size_t>(played);
-        const double position = voice.position;
-        if (!voice.advance(end))
+        const double position = motion.position;
+        if (!motion.advance(end))
         {
             voice.active = false;
             break;
@@ -170,8 +172,9 @@ void VoiceGroupRenderer::layOut(Voice& voice, int lane, int numSamples, const fl
         const auto whole = static_cast<int32_t>(position);
         frameIndex[i] = whole;
         fraction[i][l] = static_cast<float>(position - whole);
-        level[i][l] = voice.level(lift[i]);
+        level[i][l] = motion.level(lift[i]);
     }
+    voice.copyMotionFrom(motion);
 
     if (played == 0)
     {
