@@ -74,6 +74,8 @@ void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const 
     // Four lanes at a time, their filter states held in registers through the whole block.
     for (size_t half = 0; half < size_t(lanes); half += 4)
     {
+        if (std::none_of(group + half, group + half + 4, [](const Voice* v) { return v != nullptr; }))
+            continue; // four silent lanes would add nothing
         const Float4 c = loadFloat4(coeff.data() + half);
         Float4 l1L = loadFloat4(lowL1.data() + half), l1R = loadFloat4(lowR1.data() + half);
         Float4 l2L = loadFloat4(lowL2.data() + half), l2R = loadFloat4(lowR2.data() + half);
