@@ -139,9 +139,11 @@ void MicBuses::process(int numSamples, const float* voiceL, const float* voiceR,
             updateTaps(length);
         const int delayL = tapDelayL;
         const int delayR = tapDelayR;
-        const float tapL = ambienceDelayL[static_cast<size_t>((pos + length - delayL) % length)];
-        const float tapR = ambienceDelayR[static_cast<size_t>((pos + length - delayR) % length)];
-        ambienceWritePos = (pos + 1) % length;
+        // Every index lies below twice the length: one conditional step wraps it, without a division.
+        const auto wrap = [length](int index) { return static_cast<size_t>(index >= length ? index - length : index); };
+        const float tapL = ambienceDelayL[wrap(pos + length - delayL)];
+        const float tapR = ambienceDelayR[wrap(pos + length - delayR)];
+        ambienceWritePos = static_cast<int>(wrap(pos + 1));
 
         const float mid = (tapL + tapR) * 0.5f;
         const float side = (tapL - tapR) * 0.5f * (in.width[i] + characterWidening * in.character[i]);
