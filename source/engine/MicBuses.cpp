@@ -83,7 +83,8 @@ void MicBuses::updateTaps(int length) noexcept
     tapDelayR = tapDelay(sampleRate, rightTapSeconds, cosine, length);
 
     const double largestStep = tapSwingSeconds * juce::MathConstants<double>::twoPi * ambienceLfoHz;
-    const auto samplesHeld = [largestStep](double delay) {
+    const auto samplesHeld = [largestStep](double delay)
+    {
         const double fraction = delay - std::floor(delay);
         const double margin = std::min(fraction, 1.0 - fraction);
         return static_cast<int>(margin / largestStep) - 2; // two steps of slack for rounding
@@ -106,8 +107,8 @@ void MicBuses::process(int numSamples, const float* voiceL, const float* voiceR,
         const float vr = voiceR[i];
 
         // Ribbon: a darkened copy with a 220 Hz body.
-        const float ribbonCoeff = ribbonFilter.coefficientFor(ribbonCutoffHz(in.character[i], in.brightness[i]),
-                                                              sampleRate);
+        const float ribbonCoeff =
+            ribbonFilter.coefficientFor(ribbonCutoffHz(in.character[i], in.brightness[i]), sampleRate);
         ribbonLowL += ribbonCoeff * (vl - ribbonLowL);
         ribbonLowR += ribbonCoeff * (vr - ribbonLowR);
         ribbonWarmL += warmCoeff * (ribbonLowL - ribbonWarmL);
@@ -140,7 +141,8 @@ void MicBuses::process(int numSamples, const float* voiceL, const float* voiceR,
         const int delayL = tapDelayL;
         const int delayR = tapDelayR;
         // Every index lies below twice the length: one conditional step wraps it, without a division.
-        const auto wrap = [length](int index) { return static_cast<size_t>(index >= length ? index - length : index); };
+        const auto wrap = [length](int index)
+        { return static_cast<size_t>(index >= length ? index - length : index); };
         const float tapL = ambienceDelayL[wrap(pos + length - delayL)];
         const float tapR = ambienceDelayR[wrap(pos + length - delayR)];
         ambienceWritePos = static_cast<int>(wrap(pos + 1));

@@ -148,9 +148,9 @@ void VoiceGroupRenderer::layOut(Voice& voice, int lane, int numSamples, const fl
 
     // Shared frames need every read of the block inside both layers and inside this lane's frames.
     constexpr int shortestSound = 5; // four taps plus the frame being passed
-    const bool sharedFrames = soft.numSamples >= shortestSound && hard.numSamples >= soft.numSamples
-                              && voice.position >= 0.0 && voice.rate >= 0.0
-                              && voice.rate * numSamples + 8.0 < double(framesPerLane);
+    const bool sharedFrames = soft.numSamples >= shortestSound && hard.numSamples >= soft.numSamples &&
+                              voice.position >= 0.0 && voice.rate >= 0.0 &&
+                              voice.rate * numSamples + 8.0 < double(framesPerLane);
     if (!sharedFrames)
     {
         layOutPerSample(voice, lane, numSamples, lift);

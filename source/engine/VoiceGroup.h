@@ -12,10 +12,9 @@ namespace tesk
 // Voices rendered together, eight at a time, over one work block. Each voice first lays out what
 // the block needs from it: its frames, converted from 16 bits and mixed from the two layers once
 // per frame instead of once per read, and per sample a read offset, a fraction and a level, with
-// the sample where it ends found up front. The eight then run side by side through the
-// interpolation, the tone filter and the level, one lane each, so the compiler does all eight
-// lanes' arithmetic together and no lane waits on its own filter. The result is a voice's
-// render() sound but for rounding (the layers are mixed before interpolating, and the voices are
+// the sample where it ends found up front. The eight then run side by side, four to a vector,
+// through the interpolation, the tone filter and the level, so no voice waits on its own filter. The result
+// is a voice's render() sound but for rounding (the layers are mixed before interpolating, and the voices are
 // summed lane-wise).
 class VoiceGroupRenderer
 {

@@ -17,10 +17,10 @@ struct GroupCase
     const char* name;
     int note;
     float velocity;
-    double rateFactor;  // multiplies the voice's rate (bends, and reads of several frames a sample)
-    int releaseAfter;   // samples until the key is let go, -1 never
-    int fadeAfter;      // samples until a quick fade starts, -1 never
-    float startAt;      // fraction of the sound where the voice starts
+    double rateFactor;   // multiplies the voice's rate (bends, and reads of several frames a sample)
+    int releaseAfter;    // samples until the key is let go, -1 never
+    int fadeAfter;       // samples until a quick fade starts, -1 never
+    float startAt;       // fraction of the sound where the voice starts
     bool shortHardLayer; // the hard layer ends before the soft one
 };
 
@@ -38,7 +38,7 @@ Voices voicesWith(const GroupCase& c, int slot, const std::shared_ptr<SampleBuff
                   const std::shared_ptr<SampleBuffer>& hard)
 {
     Voices voices;
-    KeySlot key{ c.note, soft, hard };
+    KeySlot key{c.note, soft, hard};
     NoteOnContext context;
     context.dynamics = 0.5f;
     context.character = 0.4f;
@@ -71,12 +71,12 @@ TEST_P(GroupedVoices, SoundLikeTheirOwnRender)
     constexpr int total = 30000;
     std::vector<float> lift(VoiceGroupRenderer::maximumSamples, 1.07f);
     std::vector<float> refL(total), refR(total), outL(total), outR(total);
-    const int chunks[]{ 256, 1, 100, 255, 31 };
+    const int chunks[]{256, 1, 100, 255, 31};
     int played = 0;
     for (int step = 0; played < total; ++step)
     {
         const int n = std::min(chunks[step % 5], total - played);
-        for (auto* voices : { &reference, &grouped })
+        for (auto* voices : {&reference, &grouped})
         {
             auto& voice = (*voices)[slot];
             if (played >= c.releaseAfter && c.releaseAfter >= 0)
@@ -106,14 +106,14 @@ TEST_P(GroupedVoices, SoundLikeTheirOwnRender)
 
 INSTANTIATE_TEST_SUITE_P(
     States, GroupedVoices,
-    ::testing::Values(GroupCase{ "held", 60, 0.7f, 1.0, -1, -1, 0.0f, false },
-                      GroupCase{ "softAndBentDown", 45, 0.1f, 0.83, -1, -1, 0.0f, false },
-                      GroupCase{ "releasedToTheFloor", 72, 0.9f, 1.0, 3000, -1, 0.0f, false },
-                      GroupCase{ "quickFade", 50, 0.5f, 1.1, -1, 2000, 0.0f, false },
-                      GroupCase{ "runsOffTheEnd", 64, 0.8f, 1.3, -1, -1, 0.6f, false },
-                      GroupCase{ "fourFramesASample", 40, 0.6f, 4.5, -1, -1, 0.0f, false },
-                      GroupCase{ "startsLate", 67, 1.0f, 1.0, -1, -1, 0.2f, false },
-                      GroupCase{ "hardLayerShorterThanSoft", 67, 1.0f, 1.0, -1, -1, 0.3f, true }),
+    ::testing::Values(GroupCase{"held", 60, 0.7f, 1.0, -1, -1, 0.0f, false},
+                      GroupCase{"softAndBentDown", 45, 0.1f, 0.83, -1, -1, 0.0f, false},
+                      GroupCase{"releasedToTheFloor", 72, 0.9f, 1.0, 3000, -1, 0.0f, false},
+                      GroupCase{"quickFade", 50, 0.5f, 1.1, -1, 2000, 0.0f, false},
+                      GroupCase{"runsOffTheEnd", 64, 0.8f, 1.3, -1, -1, 0.6f, false},
+                      GroupCase{"fourFramesASample", 40, 0.6f, 4.5, -1, -1, 0.0f, false},
+                      GroupCase{"startsLate", 67, 1.0f, 1.0, -1, -1, 0.2f, false},
+                      GroupCase{"hardLayerShorterThanSoft", 67, 1.0f, 1.0, -1, -1, 0.3f, true}),
     [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
