@@ -76,6 +76,23 @@ struct Voice
         return !(position >= end || decayLevel < decayFloor);
     }
 
+    // True once the attack is complete and nothing releases or fades the voice: then the attack,
+    // release and fade levels are exactly 1 and stay so, and the two calls below give exactly what
+    // advance() and level() give, with less work.
+    bool isSteady() const noexcept
+    {
+        return !(attackLevel < 1.0f) && !(releaseLevel < 1.0f) && !(fadeLevel < 1.0f) && !releasing && !quickFade;
+    }
+
+    bool advanceSteady(double end) noexcept
+    {
+        position += rate;
+        decayLevel *= decayCoeff;
+        return !(position >= end || decayLevel < decayFloor);
+    }
+
+    float steadyLevel(float lift) const noexcept { return decayLevel * gain * lift * headroom; }
+
     // The present sample's level: every envelope, the velocity gain, the pedal's resonance lift
     // and the voice headroom.
     float level(float lift) const noexcept

@@ -161,21 +161,29 @@ void VoiceGroupRenderer::layOut(Voice& voice, int lane, int numSamples, const fl
     const double end = Voice::endOf(soft);
     Voice motion; // stays in registers, unlike the voice, which the stores below might alias
     motion.copyMotionFrom(voice);
-    int played = 0;
-    for (; played < numSamples; ++played)
-    {
-        const auto i = static_cast<size_t>(played);
-        const double position = motion.position;
-        if (!motion.advance(end))
+    const auto step = [&](auto advance, auto levelFor) {
+        int played = 0;
+        for (; played < numSamples; ++played)
         {
-            voice.active = false;
-            break;
+            const auto i = static_cast<size_t>(played);
+            const double position = motion.position;
+            if (!advance(end))
+            {
+                voice.active = false;
+                break;
+            }
+            const auto whole = static_cast<int32_t>(position);
+            frameIndex[i] = whole;
+            fraction[i][l] = static_cast<float>(position - whole);
+            level[i][l] = levelFor(lift[i]);
         }
-        const auto whole = static_cast<int32_t>(position);
-        frameIndex[i] = whole;
-        fraction[i][l] = static_cast<float>(position - whole);
-        level[i][l] = motion.level(lift[i]);
-    }
+        return played;
+    };
+    const int played = motion.isSteady()
+                           ? step([&motion](double e) { return motion.advanceSteady(e); },
+                                  [&motion](float x) { return motion.steadyLevel(x); })
+                           : step([&motion](double e) { return motion.advance(e); },
+                                  [&motion](float x) { return motion.level(x); });
     voice.copyMotionFrom(motion);
 
     if (played == 0)
