@@ -60,6 +60,7 @@ void MicBuses::prepare(double newSampleRate)
     ambienceDelayR.assign(length, 0.0f);
     ambienceWritePos = 0;
     ambienceLfoPhase = 0.0;
+    tapsHold = 0;
     reset();
 }
 
@@ -68,6 +69,29 @@ void MicBuses::reset() noexcept
     ribbonLowL = ribbonLowR = ribbonWarmL = ribbonWarmR = presenceLowL = presenceLowR = 0.0f;
     std::fill(ambienceDelayL.begin(), ambienceDelayL.end(), 0.0f);
     std::fill(ambienceDelayR.begin(), ambienceDelayR.end(), 0.0f);
+}
+
+// The taps move by at most tapSwingSeconds * sampleRate * lfoStep = 0.0051 samples a sample, so
+// their whole-sample delays hold for as many samples as the nearer whole number is away, in such
+// steps. Until then the sine and cosine need not be taken again; the delays are exactly those of
+// taking them every sample.
+void MicBuses::updateTaps(int length) noexcept
+{
+    const double sine = std::sin(ambienceLfoPhase);
+    const double cosine = std::cos(ambienceLfoPhase);
+    tapDelayL = tapDelay(sampleRate, leftTapSeconds, sine, length);
+    tapDelayR = tapDelay(sampleRate, rightTapSeconds, cosine, length);
+
+    const double largestStep = tapSwingSeconds * juce::MathConstants<double>::twoPi * ambienceLfoHz;
+    const auto samplesHeld = [largestStep](double delay)
+    {
+        const double fraction = delay - std::floor(delay);
+        const double margin = std::min(fraction, 1.0 - fraction);
+        return static_cast<int>(margin / largestStep) - 2; // two steps of slack for rounding
+    };
+    const int held = std::min(samplesHeld(sampleRate * (leftTapSeconds + tapSwingSeconds * sine)),
+                              samplesHeld(sampleRate * (rightTapSeconds + tapSwingSeconds * cosine)));
+    tapsHold = std::max(held, 0);
 }
 
 void MicBuses::process(int numSamples, const float* voiceL, const float* voiceR, const float* noiseL,
@@ -83,8 +107,8 @@ void MicBuses::process(int numSamples, const float* voiceL, const float* voiceR,
         const float vr = voiceR[i];
 
         // Ribbon: a darkened copy with a 220 Hz body.
-        const float ribbonCoeff = ribbonFilter.coefficientFor(ribbonCutoffHz(in.character[i], in.brightness[i]),
-                                                              sampleRate);
+        const float ribbonCoeff =
+            ribbonFilter.coefficientFor(ribbonCutoffHz(in.character[i], in.brightness[i]), sampleRate);
         ribbonLowL += ribbonCoeff * (vl - ribbonLowL);
         ribbonLowR += ribbonCoeff * (vr - ribbonLowR);
         ribbonWarmL += warmCoeff * (ribbonLowL - ribbonWarmL);
@@ -110,11 +134,18 @@ void MicBuses::process(int numSamples, const float* voiceL, const float* voiceR,
         ambienceDelayL[static_cast<size_t>(pos)] = vl + crossFeed * ribbonLowR + crossFeed * hiL;
         ambienceDelayR[static_cast<size_t>(pos)] = vr + crossFeed * ribbonLowL + crossFeed * hiR;
 
-        const int delayL = tapDelay(sampleRate, leftTapSeconds, std::sin(ambienceLfoPhase), length);
-        const int delayR = tapDelay(sampleRate, rightTapSeconds, std::cos(ambienceLfoPhase), length);
-        const float tapL = ambienceDelayL[static_cast<size_t>((pos + length - delayL) % length)];
-        const float tapR = ambienceDelayR[static_cast<size_t>((pos + length - delayR) % length)];
-        ambienceWritePos = (pos + 1) % length;
+        if (tapsHold > 0)
+            --tapsHold;
+        else
+            updateTaps(length);
+        const int delayL = tapDelayL;
+        const int delayR = tapDelayR;
+        // Every index lies below twice the length: one conditional step wraps it, without a division.
+        const auto wrap = [length](int index)
+        { return static_cast<size_t>(index >= length ? index - length : index); };
+        const float tapL = ambienceDelayL[wrap(pos + length - delayL)];
+        const float tapR = ambienceDelayR[wrap(pos + length - delayR)];
+        ambienceWritePos = static_cast<int>(wrap(pos + 1));
 
         const float mid = (tapL + tapR) * 0.5f;
         const float side = (tapL - tapR) * 0.5f * (in.width[i] + characterWidening * in.character[i]);

@@ -49,6 +49,8 @@ public:
     static int ambienceLengthFor(double sampleRate) noexcept;
 
 private:
+    void updateTaps(int length) noexcept;
+
     double sampleRate = 48000.0;
     float warmCoeff = 0.0f;
     float presenceCoeff = 0.0f;
@@ -60,6 +62,8 @@ private:
     std::vector<float> ambienceDelayL, ambienceDelayR;
     int ambienceWritePos = 0;
     double ambienceLfoPhase = 0.0;
+    int tapDelayL = 1, tapDelayR = 1;
+    int tapsHold = 0; // samples the present tap delays are certain to hold
 
     FollowingOnePole ribbonFilter;
 };

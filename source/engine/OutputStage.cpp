@@ -130,7 +130,7 @@ void OutputStage::processDirect(int numSamples, int sendOffset, const float* mix
         // About 32 ms of pre-delay keeps the room behind the attack.
         sendDelayL[static_cast<size_t>(sendDelayPos)] = mixL[i];
         sendDelayR[static_cast<size_t>(sendDelayPos)] = mixR[i];
-        sendDelayPos = (sendDelayPos + 1) % length;
+        sendDelayPos = sendDelayPos + 1 < length ? sendDelayPos + 1 : 0;
         const float delayedL = sendDelayL[static_cast<size_t>(sendDelayPos)];
         const float delayedR = sendDelayR[static_cast<size_t>(sendDelayPos)];
 

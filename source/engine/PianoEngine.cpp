@@ -120,17 +120,13 @@ void PianoEngine::renderWorkBlock(float* left, float* right, int sendOffset, int
 {
     smoothers.advance(numSamples, controls);
 
-    // Voices are independent within a stretch: each runs over the whole work block in turn. Each
-    // sample's sum still adds the voices in index order, exactly as a sample-by-sample loop would.
     const float* pedal = controls[smoothedPedal];
     for (int i = 0; i < numSamples; ++i)
         work.lift[static_cast<size_t>(i)] = sustainDown ? 1.0f + sustainResonanceLift * pedal[i] : 1.0f;
 
     std::fill_n(work.voiceL.begin(), numSamples, 0.0f);
     std::fill_n(work.voiceR.begin(), numSamples, 0.0f);
-    for (auto& voice : voices)
-        if (voice.active)
-            voice.render(numSamples, work.lift.data(), work.voiceL.data(), work.voiceR.data());
+    voiceGroups.render(voices, numSamples, work.lift.data(), work.voiceL.data(), work.voiceR.data());
 
     std::fill_n(work.noiseL.begin(), numSamples, 0.0f);
     std::fill_n(work.noiseR.begin(), numSamples, 0.0f);

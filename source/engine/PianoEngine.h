@@ -8,6 +8,7 @@
 #include "engine/OutputStage.h"
 #include "engine/PitchDrift.h"
 #include "engine/VoiceAllocation.h"
+#include "engine/VoiceGroup.h"
 #include "samples/KeySlot.h"
 #include "samples/SampleLibrary.h"
 #include "samples/SampleLocations.h"
@@ -75,7 +76,7 @@ public:
 private:
     // Samples worked through at a time inside a render call: small enough for the per-sample
     // control values and the bus signals to stay in the first-level cache.
-    static constexpr int workBlockSize = 256;
+    static constexpr int workBlockSize = VoiceGroupRenderer::maximumSamples;
     static constexpr size_t workArraySize = workBlockSize;
 
     void renderPiece(float* left, float* right, int numSamples);
@@ -91,6 +92,7 @@ private:
     uint64_t noteCounter = 0;
     int32_t noiseCounter = 0;
     Voices voices;
+    VoiceGroupRenderer voiceGroups;
     NoiseVoices noiseVoices;
 
     bool sustainDown = false;

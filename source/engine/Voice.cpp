@@ -15,9 +15,6 @@ namespace
 {
 constexpr int lowestKey = 21;     // A0
 constexpr double keyboardSpan = 87.0; // A0 to C8 in semitones
-constexpr float releaseFloor = 0.00015f;
-constexpr float decayFloor = 0.0001f;
-constexpr float voiceHeadroom = 0.24f;
 } // namespace
 
 float keyPosition(int note) noexcept
@@ -81,44 +78,23 @@ void setupVoice(Voice& voice, int note, float velocity, const KeySlot& key, cons
     voice.baseRate = s / r * std::exp2((note - key.rootNote) / 12.0);
 }
 
+double Voice::endOf(const SampleBuffer& sound) noexcept
+{
+    return sound.numSamples - framesKeptAtEnd;
+}
+
 void Voice::render(int numSamples, const float* lift, float* sumL, float* sumR) noexcept
 {
     const SampleBuffer& soft = *softLayer;
     const SampleBuffer& hard = *hardLayer;
-    const double end = soft.numSamples - framesKeptAtEnd;
+    const double end = endOf(soft);
 
     for (int i = 0; i < numSamples; ++i)
     {
         const auto s = readFrame(soft, position);
         const auto h = readFrame(hard, position);
-        position += rate;
 
-        if (attackLevel < 1.0f)
-            attackLevel = std::min(attackLevel + attackStep, 1.0f);
-
-        decayLevel *= decayCoeff;
-
-        if (releasing)
-        {
-            releaseLevel *= releaseCoeff;
-            if (releaseLevel < releaseFloor)
-            {
-                active = false;
-                return;
-            }
-        }
-
-        if (quickFade)
-        {
-            fadeLevel -= fadeStep;
-            if (fadeLevel <= 0.0f)
-            {
-                active = false;
-                return;
-            }
-        }
-
-        if (position >= end || decayLevel < decayFloor)
+        if (!advance(end))
         {
             active = false;
             return;
@@ -132,9 +108,9 @@ void Voice::render(int numSamples, const float* lift, float* sumL, float* sumR) 
         lowL2 += filterCoeff * (lowL1 - lowL2);
         lowR2 += filterCoeff * (lowR1 - lowR2);
 
-        const float level = attackLevel * releaseLevel * decayLevel * fadeLevel * gain * lift[i] * voiceHeadroom;
-        sumL[i] += lowL2 * level;
-        sumR[i] += lowR2 * level;
+        const float gainNow = level(lift[i]);
+        sumL[i] += lowL2 * gainNow;
+        sumR[i] += lowR2 * gainNow;
     }
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstring>
+
+namespace tesk
+{
+
+// Four floats worked on at once through the compiler's generic vector types, which GCC and Clang
+// map to SSE on x86-64 and NEON on arm64 with the default target and no intrinsics.
+using Float4 = float __attribute__((vector_size(16)));
+
+inline Float4 loadFloat4(const float* source) noexcept
+{
+    Float4 v;
+    std::memcpy(&v, source, sizeof v);
+    return v;
+}
+
+inline void storeFloat4(float* destination, Float4 v) noexcept
+{
+    std::memcpy(destination, &v, sizeof v);
+}
+
+// Turns four rows of four into four columns: a, b, c, d become the first, second, third and
+// fourth elements of each.
+inline void transpose(Float4& a, Float4& b, Float4& c, Float4& d) noexcept
+{
+    const Float4 ab01 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+    const Float4 ab23 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+    const Float4 cd01 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+    const Float4 cd23 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+    a = __builtin_shufflevector(ab01, cd01, 0, 1, 4, 5);
+    b = __builtin_shufflevector(ab01, cd01, 2, 3, 6, 7);
+    c = __builtin_shufflevector(ab23, cd23, 0, 1, 4, 5);
+    d = __builtin_shufflevector(ab23, cd23, 2, 3, 6, 7);
+}
+
+} // namespace tesk

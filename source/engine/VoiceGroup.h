@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/Voice.h"
+#include "engine/VoiceAllocation.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tesk
+{
+
+// Voices rendered together, eight at a time, over one work block. Each voice first lays out what
+// the block needs from it: its frames, converted from 16 bits and mixed from the two layers once
+// per frame instead of once per read, and per sample a read offset, a fraction and a level, with
+// the sample where it ends found up front. The eight then run side by side, four to a vector,
+// through the interpolation, the tone filter and the level, so no voice waits on its own filter. The result
+// is a voice's render() sound but for rounding (the layers are mixed before interpolating, and the voices are
+// summed lane-wise).
+class VoiceGroupRenderer
+{
+public:
+    static constexpr int lanes = 8;
+    static constexpr int maximumSamples = 256;
+
+    // Adds numSamples (at most maximumSamples) samples of every active voice into sumL/sumR; lift
+    // holds each sample's sustain resonance factor. A voice may end part-way, as in render().
+    void render(Voices& voices, int numSamples, const float* lift, float* sumL, float* sumR) noexcept;
+
+private:
+    // Frames one lane can hold: four per sample, enough for a voice reading up to four frames per
+    // sample, and for the per-sample layout of the rare voice that cannot use the shared frames.
+    static constexpr int framesPerLane = 4 * maximumSamples + 4;
+
+    void renderGroup(Voice* const* group, int numSamples, const float* lift) noexcept;
+    void layOut(Voice& voice, int lane, int numSamples, const float* lift) noexcept;
+    void layOutPerSample(Voice& voice, int lane, int numSamples, const float* lift) noexcept;
+    void silenceFrom(int lane, int from, int numSamples) noexcept;
+
+    using LaneFloats = std::array<float, lanes>;
+    std::array<std::array<int32_t, lanes>, maximumSamples> offset{};
+    std::array<LaneFloats, maximumSamples> fraction{}, level{}, sumLeft{}, sumRight{};
+    std::array<std::array<float, framesPerLane>, lanes> framesLeft{}, framesRight{};
+    std::array<int32_t, maximumSamples> frameIndex{};
+};
+
+} // namespace tesk
