@@ -134,6 +134,7 @@ std::vector<float> renderReferencePassage(int& mostVoices)
     engine.hammerSamples = sounds.hammers;
     engine.pedalDownSample = sounds.pedalDown;
     engine.pedalUpSample = sounds.pedalUp;
+    engine.samplesLoaded = true;
     engine.prepare(referenceRate, 512);
 
     uint32_t seed = 2024;
