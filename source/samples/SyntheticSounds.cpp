@@ -1,5 +1,6 @@
 #include "samples/SyntheticSounds.h"
 
+#include "common/ExactlyEqual.h"
 #include "samples/AttackTransient.h"
 #include "samples/KeyMapLayout.h"
 #include "samples/SyntheticNoteRecipe.h"
@@ -92,7 +93,7 @@ void addPartial(const NotePartial& partial, int numFrames, float* left, float* r
         // The attack's e^(-t / tau) would sink into denormals, which are very slow to multiply,
         // long after 1 - e^(-t / tau) has become exactly 1. Lane 0 holds the largest value.
         constexpr double attackGone = 1.0e-17; // below half an ulp of 1.0
-        if (attackStep != 0.0 && s.attack[0] < attackGone)
+        if (!exactlyEqual(attackStep, 0.0) && s.attack[0] < attackGone)
         {
             std::fill(std::begin(s.attack), std::end(s.attack), 0.0);
             attackStep = 0.0;
