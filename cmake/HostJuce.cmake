@@ -31,3 +31,17 @@ function(tesk_use_host_juce target)
     target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:tesk_host_juce,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:tesk_host_juce,COMPILE_DEFINITIONS>)
 endfunction()
+
+# GCC 12 reports that a "%s" argument of an error message may be null in the copy of lilv inside
+# JUCE's module (lilv_internal.h). That is JUCE's bundled C code, not ours: the warning is silenced
+# for that one file only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    foreach(lv2_libs IN ITEMS
+            "${JUCE_MODULES_DIR}/juce_audio_processors/juce_audio_processors_lv2_libs.cpp"
+            "${JUCE_MODULES_DIR}/juce_audio_processors_headless/juce_audio_processors_headless_lv2_libs.cpp")
+        if(EXISTS "${lv2_libs}")
+            set_source_files_properties("${lv2_libs}" TARGET_DIRECTORY tesk_host_juce
+                                        PROPERTIES COMPILE_OPTIONS -Wno-format-overflow)
+        endif()
+    endforeach()
+endif()

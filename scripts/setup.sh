@@ -8,7 +8,7 @@ packages=(
     juce-modules-source libgtest-dev libbenchmark-dev
     xvfb xauth x11-apps imagemagick
     clang libclang-rt-14-dev libfuzzer-14-dev
-    lilv-utils
+    lilv-utils lv2-dev
 )
 
 missing=()
