@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #ifdef TESK_TEST_LV2_BUNDLE
 
@@ -23,15 +24,30 @@ juce::File lv2Bundle()
     return juce::File(TESK_TEST_LV2_BUNDLE);
 }
 
-// The plug-in's own parameters in the host's order (the VST3 wrapper adds a bypass, a program
-// selector and controller parameters; the LV2 wrapper does not).
-std::vector<juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginInstance& instance)
+// The plug-in's own parameters by text ID (the VST3 wrapper adds a bypass, a program selector and
+// controller parameters; JUCE's LV2 hosting lists the parameters sorted by URI).
+std::map<juce::String, juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginInstance& instance)
 {
-    std::vector<juce::AudioProcessorParameter*> own;
+    std::map<juce::String, juce::AudioProcessorParameter*> own;
     for (const auto& entry : render::catalogueParameters(instance))
         if (entry.origin == render::ParameterOrigin::plugin)
-            own.push_back(entry.parameter);
+            own[entry.id] = entry.parameter;
     return own;
+}
+
+std::map<juce::String, int> programsByName(juce::AudioPluginInstance& instance)
+{
+    std::map<juce::String, int> programs;
+    for (int program = 0; program < instance.getNumPrograms(); ++program)
+        programs[instance.getProgramName(program)] = program;
+    return programs;
+}
+
+// The plug-in's own record of its values after the host's changes have reached it.
+std::unique_ptr<juce::XmlElement> stateAfterChanges(juce::AudioPluginInstance& instance)
+{
+    render::deliverPendingChanges(instance, blockSize);
+    return render::pluginStateXml(instance);
 }
 
 // Two seconds of playing that reaches every MIDI path: notes, the three pedals, the mod wheel and
@@ -113,41 +129,58 @@ TEST_F(Lv2AndVst3Instances, IdentityAndBusesMatch)
     EXPECT_EQ(lv2.instance->getTotalNumOutputChannels(), 2);
 }
 
-TEST_F(Lv2AndVst3Instances, ParametersMatchInOrderNameRangeAndDefault)
+// LV2 hosts show their own texts for values (LV2 has no text callback), so a parameter's range is
+// compared by what its ends do to the plug-in: each end set through either host must leave the
+// plug-in with the same values.
+TEST_F(Lv2AndVst3Instances, ParametersMatchByIdNameAndRange)
 {
-    const auto expected = ownParameters(*vst3.instance);
-    const auto actual = ownParameters(*lv2.instance);
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
+    const auto vst3Parameters = ownParameters(*vst3.instance);
+    const auto lv2Parameters = ownParameters(*lv2.instance);
+    ASSERT_EQ(lv2Parameters.size(), vst3Parameters.size());
+    for (const auto& [id, vst3Parameter] : vst3Parameters)
     {
-        SCOPED_TRACE(expected[i]->getName(64).toStdString());
-        EXPECT_EQ(actual[i]->getName(64), expected[i]->getName(64));
-        EXPECT_NEAR(actual[i]->getDefaultValue(), expected[i]->getDefaultValue(), 1.0e-6);
-        EXPECT_NEAR(actual[i]->getValue(), expected[i]->getValue(), 1.0e-6);
-        for (const auto value : {0.0f, 0.25f, 1.0f})
-            EXPECT_EQ(actual[i]->getText(value, 64), expected[i]->getText(value, 64)) << "at " << value;
+        SCOPED_TRACE(id.toStdString());
+        const auto found = lv2Parameters.find(id);
+        ASSERT_NE(found, lv2Parameters.end());
+        auto* lv2Parameter = found->second;
+        EXPECT_EQ(lv2Parameter->getName(64), vst3Parameter->getName(64));
+        EXPECT_EQ(lv2Parameter->isBoolean(), id.endsWith("_on"));
+
+        for (const auto end : {0.0f, 1.0f})
+        {
+            vst3Parameter->setValueNotifyingHost(end);
+            lv2Parameter->setValueNotifyingHost(end);
+            const auto vst3State = stateAfterChanges(*vst3.instance);
+            const auto lv2State = stateAfterChanges(*lv2.instance);
+            ASSERT_NE(vst3State, nullptr);
+            ASSERT_NE(lv2State, nullptr);
+            EXPECT_TRUE(lv2State->isEquivalentTo(vst3State.get(), false))
+                << "at " << end << "\nVST3:\n" << vst3State->toString() << "\nLV2:\n" << lv2State->toString();
+        }
     }
 }
 
-TEST_F(Lv2AndVst3Instances, ProgramsMatchAndApplyTheSameValues)
+// LV2 hosts offer the programs as presets, in an order of their own: they are matched by name.
+TEST_F(Lv2AndVst3Instances, ProgramsMatchByNameAndApplyTheSameValues)
 {
-    ASSERT_EQ(lv2.instance->getNumPrograms(), vst3.instance->getNumPrograms());
-    for (int program = 0; program < vst3.instance->getNumPrograms(); ++program)
-        EXPECT_EQ(lv2.instance->getProgramName(program), vst3.instance->getProgramName(program));
-    EXPECT_EQ(lv2.instance->getCurrentProgram(), vst3.instance->getCurrentProgram());
-
-    const auto lastProgram = vst3.instance->getNumPrograms() - 1;
-    for (auto* plugin : {&vst3, &lv2})
+    const auto vst3Programs = programsByName(*vst3.instance);
+    const auto lv2Programs = programsByName(*lv2.instance);
+    ASSERT_EQ(vst3Programs.size(), static_cast<size_t>(vst3.instance->getNumPrograms()));
+    ASSERT_EQ(lv2Programs.size(), vst3Programs.size());
+    for (const auto& [name, vst3Program] : vst3Programs)
     {
-        plugin->instance->setCurrentProgram(lastProgram);
-        render::deliverPendingChanges(*plugin->instance, blockSize);
+        SCOPED_TRACE(name.toStdString());
+        const auto found = lv2Programs.find(name);
+        ASSERT_NE(found, lv2Programs.end());
+        vst3.instance->setCurrentProgram(vst3Program);
+        lv2.instance->setCurrentProgram(found->second);
+        const auto vst3State = stateAfterChanges(*vst3.instance);
+        const auto lv2State = stateAfterChanges(*lv2.instance);
+        ASSERT_NE(vst3State, nullptr);
+        ASSERT_NE(lv2State, nullptr);
+        EXPECT_TRUE(lv2State->isEquivalentTo(vst3State.get(), false))
+            << "VST3:\n" << vst3State->toString() << "\nLV2:\n" << lv2State->toString();
     }
-    const auto vst3State = render::pluginStateXml(*vst3.instance);
-    const auto lv2State = render::pluginStateXml(*lv2.instance);
-    ASSERT_NE(vst3State, nullptr);
-    ASSERT_NE(lv2State, nullptr);
-    EXPECT_TRUE(lv2State->isEquivalentTo(vst3State.get(), false))
-        << "VST3:\n" << vst3State->toString() << "\nLV2:\n" << lv2State->toString();
 }
 
 TEST_F(Lv2AndVst3Instances, StateSavedThroughLv2ComesBackAndEqualsTheVst3s)
@@ -163,11 +196,10 @@ TEST_F(Lv2AndVst3Instances, StateSavedThroughLv2ComesBackAndEqualsTheVst3s)
     lv2.instance->getStateInformation(saved);
     auto restored = render::loadPreparedPlugin(lv2Bundle(), 48000.0, blockSize);
     restored.instance->setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
-    render::deliverPendingChanges(*restored.instance, blockSize);
 
     const auto vst3State = render::pluginStateXml(*vst3.instance);
     const auto lv2State = render::pluginStateXml(*lv2.instance);
-    const auto restoredState = render::pluginStateXml(*restored.instance);
+    const auto restoredState = stateAfterChanges(*restored.instance);
     ASSERT_NE(vst3State, nullptr);
     ASSERT_NE(lv2State, nullptr);
     ASSERT_NE(restoredState, nullptr);
@@ -175,7 +207,6 @@ TEST_F(Lv2AndVst3Instances, StateSavedThroughLv2ComesBackAndEqualsTheVst3s)
         << "saved:\n" << lv2State->toString() << "\nrestored:\n" << restoredState->toString();
     EXPECT_TRUE(lv2State->isEquivalentTo(vst3State.get(), false))
         << "VST3:\n" << vst3State->toString() << "\nLV2:\n" << lv2State->toString();
-    EXPECT_EQ(restored.instance->getCurrentProgram(), vst3.instance->getCurrentProgram());
 }
 
 } // namespace

@@ -26,10 +26,15 @@ juce::PluginDescription describeVst3(juce::VST3PluginFormat& format, const juce:
 juce::PluginDescription describeLv2(juce::LV2PluginFormat& format, const juce::File& bundle)
 {
     const auto uri = lv2PluginUri(bundle, format.getDefaultLocationsToSearch());
-    // JUCE's LV2 hosting knows the plug-ins in the folders it always searches; add the bundle's.
-    format.searchPathsForPlugins(juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), false);
+    // JUCE's LV2 hosting knows the plug-ins in the folders it always searches; a bundle elsewhere
+    // needs its folder searched too.
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile(found, uri);
+    if (found.isEmpty())
+    {
+        format.searchPathsForPlugins(juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), false);
+        format.findAllTypesForFile(found, uri);
+    }
     if (found.isEmpty())
         throw Failure("not an LV2 plug-in that loads: " + pathOf(bundle));
     return *found.getFirst();
@@ -51,6 +56,11 @@ std::unique_ptr<juce::AudioPluginInstance> instantiate(juce::AudioPluginFormat& 
 bool isLv2Bundle(const juce::File& bundle)
 {
     return bundle.hasFileExtension("lv2");
+}
+
+bool isLv2Instance(juce::AudioPluginInstance& instance)
+{
+    return instance.getPluginDescription().pluginFormatName == juce::LV2PluginFormat::getFormatName();
 }
 
 LoadedPlugin loadPreparedPlugin(const juce::File& bundle, double sampleRate, int blockSize)

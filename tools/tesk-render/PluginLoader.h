@@ -17,6 +17,10 @@ struct LoadedPlugin
 // An .lv2 bundle is loaded through JUCE's LV2 hosting; anything else is taken for a VST3 bundle.
 bool isLv2Bundle(const juce::File& bundle);
 
+// Whether an instance came through JUCE's LV2 hosting (whose parameter IDs and saved state differ
+// from the VST3 hosting's).
+bool isLv2Instance(juce::AudioPluginInstance& instance);
+
 // Loads the first plug-in in a .vst3 or .lv2 bundle, with all its buses enabled, and prepares it for
 // offline processing at this rate and block size. Throws Failure when the bundle is missing or does
 // not load.

@@ -1,6 +1,7 @@
 #include "StateFile.h"
 
 #include "Failure.h"
+#include "PluginLoader.h"
 
 namespace tesk::render
 {
@@ -23,11 +24,6 @@ std::unique_ptr<juce::XmlElement> hostStateXml(juce::AudioPluginInstance& instan
     juce::MemoryBlock state;
     instance.getStateInformation(state);
     return juce::AudioProcessor::getXmlFromBinary(state.getData(), static_cast<int>(state.getSize()));
-}
-
-bool isLv2(juce::AudioPluginInstance& instance)
-{
-    return instance.getPluginDescription().pluginFormatName == juce::LV2PluginFormat::getFormatName();
 }
 
 // What JUCE's LV2 hosting saves for an instance: the LV2 state as Turtle text.
@@ -54,7 +50,7 @@ juce::MemoryBlock juceChunkInLv2State(const juce::String& turtle)
 void saveStateFile(juce::AudioPluginInstance& instance, OutputFile& output)
 {
     std::unique_ptr<juce::XmlElement> xml;
-    if (isLv2(instance))
+    if (isLv2Instance(instance))
     {
         xml = std::make_unique<juce::XmlElement>(lv2StateTag);
         xml->addTextElement(lv2StateText(instance));
@@ -77,14 +73,14 @@ void loadStateFile(juce::AudioPluginInstance& instance, const juce::File& file)
         throw Failure("state file not found: " + pathOf(file));
 
     const auto xml = juce::parseXML(file);
-    if (xml != nullptr && isLv2(instance) && xml->hasTagName(lv2StateTag))
+    if (xml != nullptr && isLv2Instance(instance) && xml->hasTagName(lv2StateTag))
     {
         const auto turtle = xml->getAllSubText();
         instance.setStateInformation(turtle.toRawUTF8(), static_cast<int>(turtle.getNumBytesAsUTF8()));
         return;
     }
     if (xml == nullptr || !xml->hasTagName(hostStateTag) || xml->getChildByName(componentChunkTag) == nullptr)
-        throw Failure("not a saved plug-in state" + std::string(isLv2(instance) ? " for an LV2 plug-in" : "")
+        throw Failure("not a saved plug-in state" + std::string(isLv2Instance(instance) ? " for an LV2 plug-in" : "")
                       + ": " + pathOf(file));
 
     juce::MemoryBlock state;
@@ -94,7 +90,7 @@ void loadStateFile(juce::AudioPluginInstance& instance, const juce::File& file)
 
 std::unique_ptr<juce::XmlElement> pluginStateXml(juce::AudioPluginInstance& instance)
 {
-    if (isLv2(instance))
+    if (isLv2Instance(instance))
     {
         const auto chunk = juceChunkInLv2State(lv2StateText(instance));
         return juce::AudioProcessor::getXmlFromBinary(chunk.getData(), static_cast<int>(chunk.getSize()));
