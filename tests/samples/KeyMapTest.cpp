@@ -1,5 +1,6 @@
 #include "SampleTestSupport.h"
 
+#include "common/ExactlyEqual.h"
 #include "engine/PianoEngine.h"
 #include "samples/SyntheticSounds.h"
 
@@ -24,7 +25,7 @@ int expectedRoot(int key)
 
 bool isSynthetic(const tesk::SampleBuffer& b)
 {
-    return b.sampleRate == 48000.0;
+    return tesk::exactlyEqual(b.sampleRate, 48000.0);
 }
 
 TEST(KeyMap, NoSamplesAnywhereSynthesisesEverySound)
