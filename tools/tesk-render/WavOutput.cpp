@@ -9,9 +9,10 @@ namespace
 {
 constexpr int pcmBits = 24;
 constexpr int floatBits = 32; // JUCE's WAV writer stores 32-bit samples as IEEE floats
+} // namespace
 
-// Takes the stream over when it succeeds. JUCE 8 replaced the factory taking a raw stream and loose
-// settings with one taking AudioFormatWriterOptions.
+// JUCE 8 replaced the factory taking a raw stream and loose settings with one taking
+// AudioFormatWriterOptions.
 std::unique_ptr<juce::AudioFormatWriter> createWavWriter(std::unique_ptr<juce::OutputStream>& stream,
                                                          double sampleRate, int channels, int bits)
 {
@@ -32,7 +33,6 @@ std::unique_ptr<juce::AudioFormatWriter> createWavWriter(std::unique_ptr<juce::O
     return writer;
 #endif
 }
-} // namespace
 
 void renderToWavFile(juce::AudioPluginInstance& instance, const MidiPerformance& performance,
                      const RenderLength& length, int blockSize, WavSampleFormat format, OutputFile& output,
