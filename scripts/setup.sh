@@ -9,6 +9,7 @@ packages=(
     juce-modules-source libgtest-dev libbenchmark-dev
     xvfb xauth x11-apps imagemagick
     clang libclang-rt-14-dev libfuzzer-14-dev
+    lilv-utils lv2-dev
 )
 if [ "${1:-}" = "--piano" ]; then
     packages+=(mpg123)

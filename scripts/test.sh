@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs the whole test suite: the plain build first,
-# then the in-process suites under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded
-# suite under ThreadSanitizer, and each fuzz target for a few seconds.
+# Sets up the machine, builds everything and runs the whole test suite: the plain build first, then
+# the plug-in and its tests built again on JUCE 8 when its source tree sits beside the project, the
+# in-process suites under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded suite under
+# ThreadSanitizer, and each fuzz target for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,6 +32,17 @@ run_ctest() {
 echo "== Release build and tests"
 scripts/build.sh build
 run_ctest build
+
+# The same build and tests on JUCE 8, from the source tree every development and CI machine keeps
+# beside the project. The sanitizer builds and the fuzzers below stay on the installed JUCE.
+juce8_tree="${TESK_JUCE8_DIR:-../shared/juce-8.0.12}"
+if [ -f "$juce8_tree/CMakeLists.txt" ]; then
+    echo "== JUCE 8 Release build and tests ($juce8_tree)"
+    scripts/build.sh build-juce8 -DTESK_JUCE_DIR="$(cd "$juce8_tree" && pwd)" -DTESK_BUILD_BENCHMARKS=OFF
+    run_ctest build-juce8
+else
+    echo "== JUCE 8 leg skipped: no JUCE 8 source tree at $juce8_tree"
+fi
 
 # The sanitizer builds skip the tools and the benchmarks: they need only the in-process test
 # programs (the host-level tests load the Release bundle above).

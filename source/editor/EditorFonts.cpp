@@ -1,5 +1,7 @@
 #include "editor/EditorFonts.h"
 
+#include "common/ExactlyEqual.h"
+
 namespace tesk
 {
 
@@ -15,7 +17,7 @@ juce::Font makeFont(float height, const juce::String& style, float extraKerning)
     if (style.isNotEmpty())
         font.setTypefaceStyle(style);
 #endif
-    if (extraKerning != 0.0f)
+    if (!exactlyEqual(extraKerning, 0.0f))
         font.setExtraKerningFactor(extraKerning);
     return font;
 }

@@ -1,5 +1,6 @@
 #include "engine/EngineSmoothers.h"
 
+#include "common/ExactlyEqual.h"
 #include "engine/PanLaw.h"
 
 #include <cmath>
@@ -52,7 +53,7 @@ SmoothedTargets smoothedTargetsFor(const EngineParams& params) noexcept
 bool isSameTarget(float newTarget, float presentTarget) noexcept
 {
     if (!(std::isfinite(newTarget) && std::isfinite(presentTarget)))
-        return newTarget == presentTarget;
+        return exactlyEqual(newTarget, presentTarget);
 
     const float difference = std::abs(newTarget - presentTarget);
     return difference <= std::numeric_limits<float>::min()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ExactlyEqual.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -21,7 +23,7 @@ class FollowingOnePole
 public:
     float coefficientFor(float cutoffHz, double sampleRate) noexcept
     {
-        if (cutoffHz != lastCutoff || sampleRate != lastRate)
+        if (!exactlyEqual(cutoffHz, lastCutoff) || !exactlyEqual(sampleRate, lastRate))
         {
             lastCutoff = cutoffHz;
             lastRate = sampleRate;

@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 
+#include "common/ExactlyEqual.h"
+
 #include <gtest/gtest.h>
 
 #include <complex>
@@ -192,7 +194,7 @@ TEST(MicBuses, CloseMicAddsThePresenceBand)
         MicSettings s;
         s.close = 1.0f;
         s.presence = c.presence;
-        const auto x = c.hz == 0.0 ? std::vector<float>(n, 0.5f) : sine(c.hz);
+        const auto x = exactlyEqual(c.hz, 0.0) ? std::vector<float>(n, 0.5f) : sine(c.hz);
         const auto run = runMics(buses, s, x, x, silence, silence);
         EXPECT_NEAR(peak(run.mixL, 2048) / peak(x, 2048), c.gain, 0.01f) << c.hz << " " << c.presence;
     }

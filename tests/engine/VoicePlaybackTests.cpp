@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 
+#include "common/ExactlyEqual.h"
 #include "engine/SampleReader.h"
 
 #include <gtest/gtest.h>
@@ -251,7 +252,7 @@ TEST(VoiceEnvelopes, EndsAtTheEndOfItsSoftLayer)
     // The voice stops four frames before the end of the soft layer.
     int last = 0;
     for (int i = 0; i < 24000; ++i)
-        if (l[size_t(i)] != 0.0f)
+        if (!exactlyEqual(l[size_t(i)], 0.0f))
             last = i;
     EXPECT_LE(last, 24000 - 4);
 

@@ -3,6 +3,7 @@
 #include "OfflineRenderer.h"
 #include "PluginSettings.h"
 #include "StateFile.h"
+#include "WavOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -143,9 +144,8 @@ TEST(RenderedControllers, SustainControllerMovesThePluginsPedalParameter)
     performance.events.addEvent(juce::MidiMessage::controllerEvent(1, 64, 127).withTimeStamp(0.2003));
     performance.lastEventSeconds = 0.2003;
 
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        format.createWriterFor(new juce::MemoryOutputStream(), 48000.0, 2, 24, {}, 0));
+    std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::MemoryOutputStream>();
+    const auto writer = render::createWavWriter(stream, 48000.0, 2, 24);
     ASSERT_NE(writer, nullptr);
     render::renderPerformance(instance, performance, {48000.0, 0.05}, blockSize, *writer, {});
 

@@ -1,5 +1,6 @@
 #include "SampleTestSupport.h"
 
+#include "common/ExactlyEqual.h"
 #include "engine/PianoEngine.h"
 #include "samples/SampleFolderDiscovery.h"
 #include "samples/SampleLibrary.h"
@@ -26,7 +27,7 @@ int expectedRoot(int key)
 
 bool isSynthetic(const tesk::SampleBuffer& b)
 {
-    return b.sampleRate == 48000.0;
+    return tesk::exactlyEqual(b.sampleRate, 48000.0);
 }
 
 std::shared_ptr<const tesk::SampleLibrary> libraryFor(const tesk::SampleLocations& locations)

@@ -16,6 +16,16 @@ void writeWav(const juce::File& file, const std::vector<std::vector<float>>& cha
         buffer.copyFrom(int(c), 0, channels[c].data(), frames);
 
     juce::WavAudioFormat wav;
+#if JUCE_MAJOR_VERSION >= 8
+    // JUCE 8 replaced the factory taking a raw stream and loose settings.
+    std::unique_ptr<juce::OutputStream> stream = std::make_unique<juce::FileOutputStream>(file);
+    const auto writer = wav.createWriterFor(stream, juce::AudioFormatWriterOptions{}
+                                                        .withSampleRate(sampleRate)
+                                                        .withNumChannels(int(channels.size()))
+                                                        .withBitsPerSample(bitsPerSample));
+    if (writer == nullptr)
+        return;
+#else
     auto* stream = new juce::FileOutputStream(file);
     std::unique_ptr<juce::AudioFormatWriter> writer(
         wav.createWriterFor(stream, sampleRate, unsigned(channels.size()), bitsPerSample, {}, 0));
@@ -24,6 +34,7 @@ void writeWav(const juce::File& file, const std::vector<std::vector<float>>& cha
         delete stream;
         return;
     }
+#endif
     writer->writeFromAudioSampleBuffer(buffer, 0, frames);
 }
 

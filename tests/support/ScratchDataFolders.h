@@ -12,7 +12,9 @@ namespace tesk::test
 // folders untouched; the caller deletes the returned folder when done.
 inline juce::File useScratchDataFolders(const juce::String& prefix)
 {
-    const auto root = juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile(prefix, "", false);
+    // A random name, for the reason ScopedTempFolder gives.
+    const auto root = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getNonexistentChildFile(prefix + juce::Uuid().toString(), "", false);
     const auto user = root.getChildFile("user-data");
     const auto system = root.getChildFile("system-data");
     user.createDirectory();

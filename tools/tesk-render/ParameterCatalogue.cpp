@@ -1,5 +1,6 @@
 #include "ParameterCatalogue.h"
 
+#include "PluginLoader.h"
 #include "StateFile.h"
 
 #include <map>
@@ -54,6 +55,15 @@ juce::String vst3NumberOf(const juce::AudioProcessorParameter& parameter)
         return withId->getParameterID();
     return juce::String(parameter.getParameterIndex());
 }
+
+// JUCE's LV2 hosting identifies a parameter by its URI, which a JUCE plug-in's LV2 wrapper forms
+// as the plug-in's URI, a colon and the text ID; anything else keeps its whole identifier.
+juce::String lv2TextIdOf(const juce::AudioProcessorParameter& parameter)
+{
+    const auto identifier = vst3NumberOf(parameter);
+    const auto last = identifier.fromLastOccurrenceOf(":", false, false);
+    return last.isNotEmpty() && !last.containsChar('/') ? last : identifier;
+}
 } // namespace
 
 juce::uint32 vst3IdForJuceParameterId(const juce::String& parameterId)
@@ -63,7 +73,8 @@ juce::uint32 vst3IdForJuceParameterId(const juce::String& parameterId)
 
 std::vector<HostedParameter> catalogueParameters(juce::AudioPluginInstance& instance)
 {
-    const auto textIds = recoverTextIds(instance);
+    const auto lv2 = isLv2Instance(instance);
+    const auto textIds = lv2 ? std::map<juce::uint32, juce::String>{} : recoverTextIds(instance);
 
     std::vector<HostedParameter> catalogue;
     for (auto* parameter : instance.getParameters())
@@ -71,7 +82,7 @@ std::vector<HostedParameter> catalogueParameters(juce::AudioPluginInstance& inst
         HostedParameter entry;
         entry.parameter = parameter;
         entry.origin = originOf(instance, *parameter);
-        entry.id = vst3NumberOf(*parameter);
+        entry.id = lv2 ? lv2TextIdOf(*parameter) : vst3NumberOf(*parameter);
 
         const auto number = static_cast<juce::uint32>(entry.id.getLargeIntValue());
         if (const auto found = textIds.find(number); found != textIds.end() && entry.origin == ParameterOrigin::plugin)

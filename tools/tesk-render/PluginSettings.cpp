@@ -49,6 +49,16 @@ void setParameter(const std::vector<HostedParameter>& catalogue, const Parameter
                           + setting.value.toStdString());
     }
 
+    // JUCE's LV2 hosting shows a switch as a toggle that reads only its own labels back (any other
+    // text gives its default), so a number or a switch word sets one of its ends directly.
+    if (parameter->isBoolean())
+    {
+        const auto word = setting.value.trim().toLowerCase();
+        const auto on = isNumberText(word) ? word.getDoubleValue() >= 0.5 : word == "on" || word == "true";
+        parameter->setValueNotifyingHost(on ? 1.0f : 0.0f);
+        return;
+    }
+
     parameter->setValueNotifyingHost(parameter->getValueForText(setting.value.trim()));
 }
 } // namespace
