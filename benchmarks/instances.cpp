@@ -8,6 +8,7 @@
 #include "core/TeskPianoProcessor.h"
 #include "samples/KeyMapLayout.h"
 #include "support/ScratchDataFolders.h"
+#include "support/WavFileWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -117,8 +118,7 @@ void report(const char* setName)
 }
 
 // A decaying two-partial tone in 24-bit stereo at 48 kHz: the size and format of a recording.
-void writeRecordedNote(juce::AudioFormatManager& formats, const juce::File& file, double frequency,
-                       double seconds)
+void writeRecordedNote(const juce::File& file, double frequency, double seconds)
 {
     const int frames = int(seconds * sampleRate);
     juce::AudioBuffer<float> audio(2, frames);
@@ -131,36 +131,26 @@ void writeRecordedNote(juce::AudioFormatManager& formats, const juce::File& file
         audio.setSample(0, i, float(v));
         audio.setSample(1, i, float(0.9 * v));
     }
-    file.deleteFile();
-    std::unique_ptr<juce::OutputStream> stream = file.createOutputStream();
-    std::unique_ptr<juce::AudioFormatWriter> writer(
-        formats.findFormatForFileExtension("wav")->createWriterFor(stream.get(), sampleRate, 2, 24, {}, 0));
-    if (writer == nullptr)
-        return;
-    stream.release(); // the writer owns it now
-    writer->writeFromAudioSampleBuffer(audio, 0, frames);
+    tesk::test::writeWavFile(file, audio, sampleRate, 24);
 }
 
 // 60 notes of 9 s (about 155 MB in all) and the five noises, in the user's installed folder.
 void writeRecordedSet(const juce::File& samples)
 {
     samples.createDirectory();
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
     for (int index = 0; index < tesk::sampledRootCount; ++index)
     {
         const int root = tesk::sampledRoot(index);
         const double hz = juce::MidiMessage::getMidiNoteInHertz(root);
         for (int layer = 1; layer <= 2; ++layer)
-            writeRecordedNote(formats,
-                              samples.getChildFile(juce::String::formatted("note_%03d_v%d.wav", root, layer)),
+            writeRecordedNote(samples.getChildFile(juce::String::formatted("note_%03d_v%d.wav", root, layer)),
                               hz, 9.0);
     }
     for (int hammer = 1; hammer <= tesk::hammerSampleCount; ++hammer)
-        writeRecordedNote(formats, samples.getChildFile(juce::String::formatted("hammer_%d.wav", hammer)),
+        writeRecordedNote(samples.getChildFile(juce::String::formatted("hammer_%d.wav", hammer)),
                           90.0 + 12.0 * hammer, 0.2);
-    writeRecordedNote(formats, samples.getChildFile("pedal_down.wav"), 55.0, 0.5);
-    writeRecordedNote(formats, samples.getChildFile("pedal_up.wav"), 65.0, 0.5);
+    writeRecordedNote(samples.getChildFile("pedal_down.wav"), 55.0, 0.5);
+    writeRecordedNote(samples.getChildFile("pedal_up.wav"), 65.0, 0.5);
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "core/TeskPianoProcessor.h"
+#include "support/WavFileWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -28,14 +29,7 @@ void writeTone(const juce::File& file, int frames)
     for (int i = 0; i < frames; ++i)
         for (int channel = 0; channel < 2; ++channel)
             audio.setSample(channel, i, 0.4f * std::sin(0.05f * float(i)));
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::WavAudioFormat wav;
-    auto stream = file.createOutputStream();
-    std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(stream.get(), 48000.0, 2, 24, {}, 0));
-    ASSERT_NE(writer, nullptr);
-    stream.release(); // the writer owns it now
-    writer->writeFromAudioSampleBuffer(audio, 0, frames);
+    ASSERT_TRUE(test::writeWavFile(file, audio, 48000.0, 24));
 }
 
 // Two host threads create and prepare an instance each at the same moment, as hosts do while

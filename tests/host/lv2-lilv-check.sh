@@ -12,13 +12,13 @@ uri="$2"
 # lilv looks in every folder of LV2_PATH for bundles; a scratch folder holding only ours and LV2's
 # core vocabulary (from lv2-dev, for the plug-in classes) keeps other plug-ins on the machine out
 # of the check.
-core_spec=/usr/lib/lv2/core.lv2
-[ -d "$core_spec" ] || { echo "no LV2 core specification at $core_spec (Debian's lv2-dev)"; exit 1; }
+core_vocabulary=/usr/lib/lv2/core.lv2
+[ -d "$core_vocabulary" ] || { echo "no LV2 core vocabulary at $core_vocabulary (Debian's lv2-dev)"; exit 1; }
 scratch=$(mktemp -d)
 errors=$(mktemp)
 trap 'rm -rf "$scratch" "$errors"' EXIT
 ln -s "$(cd "$bundle" && pwd)" "$scratch/$(basename "$bundle")"
-ln -s "$core_spec" "$scratch/core.lv2"
+ln -s "$core_vocabulary" "$scratch/core.lv2"
 export LV2_PATH="$scratch"
 
 fail() { echo "FAILED: $*"; exit 1; }
