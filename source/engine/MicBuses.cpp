@@ -1,5 +1,7 @@
 #include "engine/MicBuses.h"
 
+#include "engine/FloatLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -98,10 +100,27 @@ void MicBuses::process(int numSamples, const float* voiceL, const float* voiceR,
                        const float* noiseR, const MicControls& in, float* mixL, float* mixR, float* presenceL,
                        float* presenceR) noexcept
 {
-    const int length = ambienceLength();
-    const double lfoStep = juce::MathConstants<double>::twoPi * ambienceLfoHz / sampleRate;
+    for (int done = 0; done < numSamples; done += passLength)
+    {
+        const auto at = [done](const float* p) { return p + done; };
+        const MicControls part{at(in.expression), at(in.character), at(in.ribbon),
+                               at(in.close),      at(in.ambience),  at(in.brightness),
+                               at(in.warmth),     at(in.presence),  at(in.width)};
+        processPass(std::min(passLength, numSamples - done), voiceL + done, voiceR + done, noiseL + done,
+                    noiseR + done, part, mixL + done, mixR + done, presenceL + done, presenceR + done);
+    }
+}
 
-    for (int i = 0; i < numSamples; ++i)
+// Three loops, each doing per sample exactly what one combined loop did: the filters, whose
+// states carry from sample to sample; the ambience delay, which reads what it has just written;
+// and the mix, which has no state and so runs over whole arrays in vector registers.
+void MicBuses::processPass(int numSamples, const float* voiceL, const float* voiceR, const float* noiseL,
+                           const float* noiseR, const MicControls& in, float* mixL, float* mixR,
+                           float* presenceL, float* presenceR) noexcept
+{
+    const auto n = static_cast<size_t>(numSamples);
+
+    for (size_t i = 0; i < n; ++i)
     {
         const float vl = voiceL[i];
         const float vr = voiceR[i];
@@ -113,51 +132,87 @@ void MicBuses::process(int numSamples, const float* voiceL, const float* voiceR,
         ribbonLowR += ribbonCoeff * (vr - ribbonLowR);
         ribbonWarmL += warmCoeff * (ribbonLowL - ribbonWarmL);
         ribbonWarmR += warmCoeff * (ribbonLowR - ribbonWarmR);
-        const float warm = warmthAmount * in.warmth[i];
-        const float ribbonL = in.ribbon[i] * (ribbonLowL + warm * ribbonWarmL);
-        const float ribbonR = in.ribbon[i] * (ribbonLowR + warm * ribbonWarmR);
+        ribbonLowsL[i] = ribbonLowL;
+        ribbonLowsR[i] = ribbonLowR;
+        ribbonWarmsL[i] = ribbonWarmL;
+        ribbonWarmsR[i] = ribbonWarmR;
 
-        // Close: the direct sound with the band above 2.4 kHz lifted.
+        // Close: the band above 2.4 kHz, lifted by the presence control.
         presenceLowL += presenceCoeff * (vl - presenceLowL);
         presenceLowR += presenceCoeff * (vr - presenceLowR);
-        const float hiL = presenceAmount * in.presence[i] * (vl - presenceLowL);
-        const float hiR = presenceAmount * in.presence[i] * (vr - presenceLowR);
-        const float closeL = in.close[i] * (vl + hiL);
-        const float closeR = in.close[i] * (vr + hiR);
+        presenceL[i] = presenceAmount * in.presence[i] * (vl - presenceLowL);
+        presenceR[i] = presenceAmount * in.presence[i] * (vr - presenceLowR);
+    }
 
-        // Ambience: two slowly swinging taps of a cross-fed delay, widened as mid and side.
+    // Ambience: two slowly swinging taps of a cross-fed delay.
+    const int length = ambienceLength();
+    const double lfoStep = juce::MathConstants<double>::twoPi * ambienceLfoHz / sampleRate;
+    for (size_t i = 0; i < n; ++i)
+    {
         ambienceLfoPhase += lfoStep;
         if (ambienceLfoPhase > juce::MathConstants<double>::twoPi)
             ambienceLfoPhase -= juce::MathConstants<double>::twoPi;
 
         const int pos = ambienceWritePos;
-        ambienceDelayL[static_cast<size_t>(pos)] = vl + crossFeed * ribbonLowR + crossFeed * hiL;
-        ambienceDelayR[static_cast<size_t>(pos)] = vr + crossFeed * ribbonLowL + crossFeed * hiR;
+        ambienceDelayL[static_cast<size_t>(pos)] =
+            voiceL[i] + crossFeed * ribbonLowsR[i] + crossFeed * presenceL[i];
+        ambienceDelayR[static_cast<size_t>(pos)] =
+            voiceR[i] + crossFeed * ribbonLowsL[i] + crossFeed * presenceR[i];
 
         if (tapsHold > 0)
             --tapsHold;
         else
             updateTaps(length);
-        const int delayL = tapDelayL;
-        const int delayR = tapDelayR;
         // Every index lies below twice the length: one conditional step wraps it, without a division.
         const auto wrap = [length](int index)
         { return static_cast<size_t>(index >= length ? index - length : index); };
-        const float tapL = ambienceDelayL[wrap(pos + length - delayL)];
-        const float tapR = ambienceDelayR[wrap(pos + length - delayR)];
+        tapsL[i] = ambienceDelayL[wrap(pos + length - tapDelayL)];
+        tapsR[i] = ambienceDelayR[wrap(pos + length - tapDelayR)];
         ambienceWritePos = static_cast<int>(wrap(pos + 1));
-
-        const float mid = (tapL + tapR) * 0.5f;
-        const float side = (tapL - tapR) * 0.5f * (in.width[i] + characterWidening * in.character[i]);
-        const float ambL = in.ambience[i] * (mid + side);
-        const float ambR = in.ambience[i] * (mid - side);
-
-        const float k = levelCompensation(in.ribbon[i], in.close[i], in.ambience[i]);
-        mixL[i] = in.expression[i] * ((ribbonL + closeL + ambL) * k + noiseL[i]);
-        mixR[i] = in.expression[i] * ((ribbonR + closeR + ambR) * k + noiseR[i]);
-        presenceL[i] = hiL;
-        presenceR[i] = hiR;
     }
+
+    for (size_t i = 0; i < n; ++i)
+        compensations[i] = levelCompensation(in.ribbon[i], in.close[i], in.ambience[i]);
+
+    // The mix of the three mics, the ambience widened as mid and side: the same steps for four
+    // samples at a time in vector registers and for the last few one at a time.
+    const auto mixAt = [&](size_t i, auto load, auto store)
+    {
+        const auto vl = load(voiceL + i);
+        const auto vr = load(voiceR + i);
+        const auto hiL = load(presenceL + i);
+        const auto hiR = load(presenceR + i);
+        const auto ribbon = load(in.ribbon + i);
+        const auto close = load(in.close + i);
+        const auto ambience = load(in.ambience + i);
+        const auto expression = load(in.expression + i);
+
+        const auto warm = warmthAmount * load(in.warmth + i);
+        const auto ribbonL = ribbon * (load(ribbonLowsL.data() + i) + warm * load(ribbonWarmsL.data() + i));
+        const auto ribbonR = ribbon * (load(ribbonLowsR.data() + i) + warm * load(ribbonWarmsR.data() + i));
+
+        const auto closeL = close * (vl + hiL);
+        const auto closeR = close * (vr + hiR);
+
+        const auto tapL = load(tapsL.data() + i);
+        const auto tapR = load(tapsR.data() + i);
+        const auto mid = (tapL + tapR) * 0.5f;
+        const auto side =
+            (tapL - tapR) * 0.5f * (load(in.width + i) + characterWidening * load(in.character + i));
+        const auto ambL = ambience * (mid + side);
+        const auto ambR = ambience * (mid - side);
+
+        const auto k = load(compensations.data() + i);
+        store(mixL + i, expression * ((ribbonL + closeL + ambL) * k + load(noiseL + i)));
+        store(mixR + i, expression * ((ribbonR + closeR + ambR) * k + load(noiseR + i)));
+    };
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        mixAt(
+            i, [](const float* p) { return loadFloat4(p); }, [](float* p, Float4 v) { storeFloat4(p, v); });
+    for (; i < n; ++i)
+        mixAt(
+            i, [](const float* p) { return *p; }, [](float* p, float v) { *p = v; });
 }
 
 } // namespace tesk

@@ -2,6 +2,7 @@
 
 #include "engine/OnePole.h"
 
+#include <array>
 #include <vector>
 
 namespace tesk
@@ -49,6 +50,13 @@ public:
     static int ambienceLengthFor(double sampleRate) noexcept;
 
 private:
+    // The stretch one pass of the filters, the delay and the mix covers; longer calls take several.
+    static constexpr int passLength = 256;
+    using PassFloats = std::array<float, passLength>;
+
+    void processPass(int numSamples, const float* voiceL, const float* voiceR, const float* noiseL,
+                     const float* noiseR, const MicControls& controls, float* mixL, float* mixR,
+                     float* presenceL, float* presenceR) noexcept;
     void updateTaps(int length) noexcept;
 
     double sampleRate = 48000.0;
@@ -66,6 +74,10 @@ private:
     int tapsHold = 0; // samples the present tap delays are certain to hold
 
     FollowingOnePole ribbonFilter;
+
+    // One pass's filter outputs and ambience taps, kept so that the mix runs over whole arrays.
+    PassFloats ribbonLowsL{}, ribbonLowsR{}, ribbonWarmsL{}, ribbonWarmsR{}, tapsL{}, tapsR{},
+        compensations{};
 };
 
 } // namespace tesk
