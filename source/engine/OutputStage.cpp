@@ -17,10 +17,11 @@ constexpr float highestSendHz = 6500.0f;
 constexpr float presenceInSend = 0.25f;
 constexpr float reverbReturn = 0.55f;
 
-constexpr float clipKnee = 0.7f;  // below this magnitude the signal passes untouched
+constexpr float clipKnee = 0.7f;   // below this magnitude the signal passes untouched
 constexpr float clipRange = 0.26f; // the most the clipper adds above the knee
 
-juce::Reverb::Parameters makeReverbParameters(float roomSize, float damping, float wet, float dry, float width)
+juce::Reverb::Parameters makeReverbParameters(float roomSize, float damping, float wet, float dry,
+                                              float width)
 {
     juce::Reverb::Parameters p;
     p.roomSize = roomSize;
@@ -125,6 +126,8 @@ void OutputStage::processDirect(int numSamples, int sendOffset, const float* mix
     float* sendR = sendBuffer.getWritePointer(1, sendOffset);
     const int length = preDelayLength();
 
+    // The pre-delay and the send filter carry state from sample to sample; the gains that follow
+    // do not, so they run over whole arrays in vector registers, with the same values.
     for (int i = 0; i < numSamples; ++i)
     {
         // About 32 ms of pre-delay keeps the room behind the attack.
@@ -137,15 +140,22 @@ void OutputStage::processDirect(int numSamples, int sendOffset, const float* mix
         const float a = sendFilter.coefficientFor(sendCutoffHz(in.brightness[i]), sampleRate);
         sendLowL += a * (delayedL - sendLowL);
         sendLowR += a * (delayedR - sendLowR);
-
-        const float g = sendGain(in.character[i], in.reverb[i]);
-        sendL[i] = g * (sendLowL + presenceInSend * presenceL[i]);
-        sendR[i] = g * (sendLowR + presenceInSend * presenceR[i]);
-
-        outLeft[i] = in.outputGain[i] * in.panLeft[i] * mixL[i];
-        if (outRight != nullptr)
-            outRight[i] = in.outputGain[i] * in.panRight[i] * mixR[i];
+        sendL[i] = sendLowL;
+        sendR[i] = sendLowR;
     }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = sendGain(in.character[i], in.reverb[i]);
+        sendL[i] = g * (sendL[i] + presenceInSend * presenceL[i]);
+        sendR[i] = g * (sendR[i] + presenceInSend * presenceR[i]);
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        outLeft[i] = in.outputGain[i] * in.panLeft[i] * mixL[i];
+    if (outRight != nullptr)
+        for (int i = 0; i < numSamples; ++i)
+            outRight[i] = in.outputGain[i] * in.panRight[i] * mixR[i];
 }
 
 void OutputStage::finish(int numSamples, float outputGain, float panLeft, float panRight, float* outLeft,
