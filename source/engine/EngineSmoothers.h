@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ExactlyEqual.h"
 #include "engine/EngineParams.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -50,10 +51,14 @@ SmoothedTargets smoothedTargetsFor(const EngineParams& params) noexcept;
 bool isSameTarget(float newTarget, float presentTarget) noexcept;
 
 // Per-sample values of every smoother over one stretch of at most `capacity` samples.
-template <size_t capacity>
-struct SmoothedRun
+template <size_t capacity> struct SmoothedRun
 {
     std::array<std::array<float, capacity>, numSmoothedControls> values;
+    // True where a control holds one value over all `capacity` entries: a smoother at rest leaves
+    // such an array as it is, so a steady control costs nothing per block.
+    std::array<bool, numSmoothedControls> steady{};
+
+    bool isSteady(SmoothedControl control) const noexcept { return steady[static_cast<size_t>(control)]; }
     const float* operator[](SmoothedControl control) const noexcept
     {
         return values[static_cast<size_t>(control)].data();
@@ -71,11 +76,22 @@ public:
     void setTargets(const EngineParams& params) noexcept;
 
     // Advances every smoother numSamples steps, storing each step's value.
-    template <size_t capacity>
-    void advance(int numSamples, SmoothedRun<capacity>& run) noexcept
+    template <size_t capacity> void advance(int numSamples, SmoothedRun<capacity>& run) noexcept
     {
         for (size_t c = 0; c < smoothers.size(); ++c)
-            advance(smoothers[c], run.values[c].data(), numSamples);
+        {
+            auto& smoother = smoothers[c];
+            if (smoother.isSmoothing())
+            {
+                run.steady[c] = false;
+                advance(smoother, run.values[c].data(), numSamples);
+            }
+            else if (!run.steady[c] || !exactlyEqual(run.values[c][0], smoother.getTargetValue()))
+            {
+                run.values[c].fill(smoother.getTargetValue());
+                run.steady[c] = true;
+            }
+        }
     }
 
     // The value a smoother will have after numSamples more steps, leaving it untouched.
