@@ -42,7 +42,26 @@ void VoiceGroupRenderer::render(Voices& voices, int numSamples, const float* lif
             renderGroup(group.data(), static_cast<int>(n), lift);
     }
 
-    for (size_t i = 0; i < n; ++i)
+    // Each sample's lanes are added in pairs, ((0+1)+(2+3))+((4+5)+(6+7)); four samples at a time,
+    // their rows turned into columns so that one vector addition does the same step for all four.
+    const auto laneSum = [](const LaneFloats* rows)
+    {
+        const auto half = [rows](size_t from)
+        {
+            Float4 a = loadFloat4(rows[0].data() + from), b = loadFloat4(rows[1].data() + from);
+            Float4 c = loadFloat4(rows[2].data() + from), d = loadFloat4(rows[3].data() + from);
+            transpose(a, b, c, d);
+            return (a + b) + (c + d);
+        };
+        return half(0) + half(4);
+    };
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        storeFloat4(sumL + i, loadFloat4(sumL + i) + laneSum(sumLeft.data() + i));
+        storeFloat4(sumR + i, loadFloat4(sumR + i) + laneSum(sumRight.data() + i));
+    }
+    for (; i < n; ++i)
     {
         const auto& l = sumLeft[i];
         const auto& r = sumRight[i];
@@ -161,7 +180,8 @@ void VoiceGroupRenderer::layOut(Voice& voice, int lane, int numSamples, const fl
     const double end = Voice::endOf(soft);
     Voice motion; // stays in registers, unlike the voice, which the stores below might alias
     motion.copyMotionFrom(voice);
-    const auto step = [&](auto advance, auto levelFor) {
+    const auto step = [&](auto advance, auto levelFor)
+    {
         int played = 0;
         for (; played < numSamples; ++played)
         {
@@ -179,11 +199,10 @@ void VoiceGroupRenderer::layOut(Voice& voice, int lane, int numSamples, const fl
         }
         return played;
     };
-    const int played = motion.isSteady()
-                           ? step([&motion](double e) { return motion.advanceSteady(e); },
-                                  [&motion](float x) { return motion.steadyLevel(x); })
-                           : step([&motion](double e) { return motion.advance(e); },
-                                  [&motion](float x) { return motion.level(x); });
+    const int played = motion.isSteady() ? step([&motion](double e) { return motion.advanceSteady(e); },
+                                                [&motion](float x) { return motion.steadyLevel(x); })
+                                         : step([&motion](double e) { return motion.advance(e); },
+                                                [&motion](float x) { return motion.level(x); });
     voice.copyMotionFrom(motion);
 
     if (played == 0)
