@@ -7,7 +7,6 @@
 namespace tesk
 {
 
-
 TeskPianoProcessor::TeskPianoProcessor()
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       apvts(*this, nullptr, "TeskPianoParams", createParameterLayout())
