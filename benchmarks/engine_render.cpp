@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -160,13 +161,46 @@ std::vector<Event> densePassage(int seconds)
     return events;
 }
 
+// Plays the events into the engine block by block, cutting each block at its events, and hands
+// every finished block to `afterBlock`.
+template <typename AfterBlock>
+void playPassage(PianoEngine& engine, const std::vector<Event>& events, int seconds, int blockSize,
+                 juce::AudioBuffer<float>& buffer, AfterBlock&& afterBlock)
+{
+    const EngineParams params;
+    size_t e = 0;
+    for (int start = 0; start < seconds * static_cast<int>(rate); start += blockSize)
+    {
+        int rendered = 0;
+        for (; e < events.size() && events[e].sample < start + blockSize; ++e)
+        {
+            const auto& ev = events[e];
+            const int at = ev.sample - start;
+            if (at > rendered)
+            {
+                engine.render(buffer, rendered, at - rendered, params);
+                rendered = at;
+            }
+            switch (ev.kind)
+            {
+            case Event::On: engine.noteOn(ev.note, ev.velocity); break;
+            case Event::Off: engine.noteOff(ev.note); break;
+            case Event::PedalDown: engine.setSustain(true, 1.0f); break;
+            case Event::PedalUp: engine.setSustain(false, 0.0f); break;
+            }
+        }
+        if (rendered < blockSize)
+            engine.render(buffer, rendered, blockSize - rendered, params);
+        afterBlock();
+    }
+}
+
 void densePassageTwoMinutes(benchmark::State& state)
 {
     constexpr int seconds = 120;
     const int blockSize = static_cast<int>(state.range(0));
     const auto events = densePassage(seconds);
     juce::AudioBuffer<float> buffer(2, blockSize);
-    const EngineParams params;
     double voiceSum = 0.0;
     long blocks = 0;
 
@@ -176,32 +210,10 @@ void densePassageTwoMinutes(benchmark::State& state)
         auto engine = makeEngine(blockSize);
         state.ResumeTiming();
 
-        size_t e = 0;
-        for (int start = 0; start < seconds * static_cast<int>(rate); start += blockSize)
-        {
-            int rendered = 0;
-            for (; e < events.size() && events[e].sample < start + blockSize; ++e)
-            {
-                const auto& ev = events[e];
-                const int at = ev.sample - start;
-                if (at > rendered)
-                {
-                    engine->render(buffer, rendered, at - rendered, params);
-                    rendered = at;
-                }
-                switch (ev.kind)
-                {
-                case Event::On: engine->noteOn(ev.note, ev.velocity); break;
-                case Event::Off: engine->noteOff(ev.note); break;
-                case Event::PedalDown: engine->setSustain(true, 1.0f); break;
-                case Event::PedalUp: engine->setSustain(false, 0.0f); break;
-                }
-            }
-            if (rendered < blockSize)
-                engine->render(buffer, rendered, blockSize - rendered, params);
+        playPassage(*engine, events, seconds, blockSize, buffer, [&] {
             voiceSum += engine->activeVoiceCount();
             ++blocks;
-        }
+        });
         benchmark::DoNotOptimize(buffer.getReadPointer(0));
     }
 
@@ -211,6 +223,39 @@ void densePassageTwoMinutes(benchmark::State& state)
 }
 BENCHMARK(densePassageTwoMinutes)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Writes the first `seconds` of the dense passage, rendered at block 512, as interleaved 32-bit
+// floats, so that two builds of the engine can be compared sample for sample.
+bool writeDensePassage(const char* path, int seconds)
+{
+    constexpr int blockSize = 512;
+    const auto events = densePassage(seconds);
+    auto engine = makeEngine(blockSize);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::FileOutputStream out{ juce::File::getCurrentWorkingDirectory().getChildFile(path) };
+    if (!out.openedOk() || !out.setPosition(0) || !out.truncate().wasOk())
+        return false;
+
+    playPassage(*engine, events, seconds, blockSize, buffer, [&] {
+        for (int i = 0; i < blockSize; ++i)
+            for (int channel = 0; channel < 2; ++channel)
+                out.writeFloat(buffer.getSample(channel, i));
+    });
+    out.flush();
+    return out.getStatus().wasOk();
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+// `engine_render --write-dense-passage FILE` writes the passage instead of timing anything.
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::string_view(argv[1]) == "--write-dense-passage")
+        return writeDensePassage(argv[2], 20) ? 0 : 1;
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
