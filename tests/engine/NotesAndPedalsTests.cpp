@@ -12,7 +12,7 @@ int voiceOf(const PianoEngine& engine, int note, bool includeFading = false)
 {
     const auto& voices = Inspect::voices(engine);
     for (size_t i = 0; i < voices.size(); ++i)
-        if (voices[i].active && voices[i].note == note && (includeFading || !voices[i].quickFade))
+        if (voices[i].active && voices[i].note == note && (includeFading || !voices[i].isFading()))
             return int(i);
     return -1;
 }
@@ -83,10 +83,10 @@ TEST(RepeatedNote, EarlierVoiceFadesOutOver14Milliseconds)
     engine->noteOn(60, 0.8f);
     engine->noteOn(60, 0.8f);
     const auto& first = voice(*engine, 0);
-    EXPECT_TRUE(first.quickFade);
-    EXPECT_FALSE(first.keyDown);
-    EXPECT_TRUE(voice(*engine, 1).keyDown);
-    EXPECT_FALSE(voice(*engine, 1).sustained);
+    EXPECT_TRUE(first.isFading());
+    EXPECT_FALSE(first.isKeyHeld());
+    EXPECT_TRUE(voice(*engine, 1).isKeyHeld());
+    EXPECT_FALSE(voice(*engine, 1).isSustained());
 
     EXPECT_FLOAT_EQ(first.fadeStep, 1.0f / 672.0f);
     render(*engine, 671, EngineParams{}, 671);
@@ -113,9 +113,9 @@ TEST(RepeatedNote, UnderTheSustainPedalTheNewVoiceIsSustainedFromTheStart)
     engine->noteOn(60, 0.8f);
     engine->noteOff(60);
     engine->noteOn(60, 0.8f);
-    EXPECT_TRUE(voice(*engine, 0).quickFade);
-    EXPECT_TRUE(voice(*engine, 1).sustained);
-    EXPECT_TRUE(voice(*engine, 1).keyDown);
+    EXPECT_TRUE(voice(*engine, 0).isFading());
+    EXPECT_TRUE(voice(*engine, 1).isSustained());
+    EXPECT_TRUE(voice(*engine, 1).isKeyHeld());
 }
 
 TEST(NoteOn, IgnoredOutsideTheKeyboardAndWithoutBothLayers)
@@ -129,7 +129,7 @@ TEST(NoteOn, IgnoredOutsideTheKeyboardAndWithoutBothLayers)
     engine->keySlots[60].hardLayer = nullptr;
     engine->noteOn(60, 0.5f); // no voice, no hammer, no fade of the earlier one
     EXPECT_EQ(engine->activeVoiceCount(), 1);
-    EXPECT_FALSE(voice(*engine, 0).quickFade);
+    EXPECT_FALSE(voice(*engine, 0).isFading());
     EXPECT_EQ(Inspect::noiseCounter(*engine), 1);
 }
 
@@ -138,11 +138,11 @@ TEST(NoteOn, VelocityZeroReleasesTheKey)
     auto engine = makeEngine();
     engine->noteOn(60, 0.5f);
     engine->noteOn(60, 0.0f);
-    EXPECT_TRUE(voice(*engine, 0).releasing);
-    EXPECT_FALSE(voice(*engine, 0).keyDown);
+    EXPECT_TRUE(voice(*engine, 0).isReleasing());
+    EXPECT_FALSE(voice(*engine, 0).isKeyHeld());
     engine->noteOn(61, 0.5f);
     engine->noteOn(61, 0.0001f);
-    EXPECT_TRUE(voice(*engine, 1).releasing);
+    EXPECT_TRUE(voice(*engine, 1).isReleasing());
     EXPECT_EQ(engine->activeVoiceCount(), 2);
 }
 
@@ -200,18 +200,18 @@ TEST(SustainPedal, HoldsReleasedKeysAndReleasesThemWhenLifted)
     auto engine = makeEngine();
     engine->noteOn(60, 0.8f);
     engine->setSustain(true, 1.0f);
-    EXPECT_TRUE(voice(*engine, 0).sustained);
+    EXPECT_TRUE(voice(*engine, 0).isSustained());
     engine->noteOff(60);
-    EXPECT_FALSE(voice(*engine, 0).releasing);
+    EXPECT_FALSE(voice(*engine, 0).isReleasing());
     engine->noteOn(64, 0.8f); // played with the pedal down: sustained at once
-    EXPECT_TRUE(voice(*engine, 1).sustained);
+    EXPECT_TRUE(voice(*engine, 1).isSustained());
 
     engine->setSustain(false, 0.0f);
-    EXPECT_TRUE(voice(*engine, 0).releasing);
-    EXPECT_FALSE(voice(*engine, 0).sustained);
-    EXPECT_FALSE(voice(*engine, 1).releasing); // its key is still down
+    EXPECT_TRUE(voice(*engine, 0).isReleasing());
+    EXPECT_FALSE(voice(*engine, 0).isSustained());
+    EXPECT_FALSE(voice(*engine, 1).isReleasing()); // its key is still down
     engine->noteOff(64);
-    EXPECT_TRUE(voice(*engine, 1).releasing);
+    EXPECT_TRUE(voice(*engine, 1).isReleasing());
 }
 
 TEST(SustainPedal, CatchesAReleaseOnlyAboveFifteenPercent)
@@ -229,8 +229,8 @@ TEST(SustainPedal, CatchesAReleaseOnlyAboveFifteenPercent)
         EXPECT_EQ(v.releaseLevel > 0.15f, early);
         const float level = v.releaseLevel;
         engine->setSustain(true, 1.0f);
-        EXPECT_EQ(v.releasing, !early);
-        EXPECT_EQ(v.sustained, early);
+        EXPECT_EQ(v.isReleasing(), !early);
+        EXPECT_EQ(v.isSustained(), early);
         if (early)
         {
             render(*engine, 4800, dryParams());
@@ -257,7 +257,7 @@ TEST(SustainPedal, AmountOnlyChangesTheNoise)
         const auto noisesBefore = activeNoises(*engine);
         engine->setSustain(c.down, c.amount);
         EXPECT_FLOAT_EQ(Inspect::sustainAmount(*engine), c.stored) << c.amount;
-        EXPECT_EQ(voice(*engine, 0).sustained, c.down);
+        EXPECT_EQ(voice(*engine, 0).isSustained(), c.down);
         if (c.noiseGain > 0.0f)
         {
             const auto& noise = Inspect::noiseVoices(*engine)[size_t(noisesBefore)];
@@ -299,16 +299,16 @@ TEST(Sostenuto, HoldsOnlyTheKeysDownWhenPressed)
     engine->noteOff(48);
     engine->noteOff(52);
     engine->noteOff(55);
-    EXPECT_TRUE(voice(*engine, 0).sostenutoHeld);
-    EXPECT_TRUE(voice(*engine, 0).sustained);
-    EXPECT_FALSE(voice(*engine, 0).releasing);
-    EXPECT_FALSE(voice(*engine, 1).releasing);
-    EXPECT_TRUE(voice(*engine, 2).releasing);
+    EXPECT_TRUE(voice(*engine, 0).isSostenutoHeld());
+    EXPECT_TRUE(voice(*engine, 0).isSustained());
+    EXPECT_FALSE(voice(*engine, 0).isReleasing());
+    EXPECT_FALSE(voice(*engine, 1).isReleasing());
+    EXPECT_TRUE(voice(*engine, 2).isReleasing());
 
     engine->setSostenuto(false);
-    EXPECT_TRUE(voice(*engine, 0).releasing);
-    EXPECT_TRUE(voice(*engine, 1).releasing);
-    EXPECT_TRUE(voice(*engine, 0).sustained); // kept: the display shows it pedal-held
+    EXPECT_TRUE(voice(*engine, 0).isReleasing());
+    EXPECT_TRUE(voice(*engine, 1).isReleasing());
+    EXPECT_TRUE(voice(*engine, 0).isSustained()); // kept: the display shows it pedal-held
     EXPECT_EQ(engine->keyStates[48].load(), KeyPedalHeld);
 }
 
@@ -321,12 +321,12 @@ TEST(Sostenuto, LiftingItKeepsHeldKeysAndSustainedNotes)
     engine->noteOff(52);
     engine->setSustain(true, 1.0f);
     engine->setSostenuto(false);
-    EXPECT_FALSE(voice(*engine, 0).releasing); // key still down
-    EXPECT_FALSE(voice(*engine, 0).sostenutoHeld);
-    EXPECT_FALSE(voice(*engine, 1).releasing); // sustain pedal down
+    EXPECT_FALSE(voice(*engine, 0).isReleasing()); // key still down
+    EXPECT_FALSE(voice(*engine, 0).isSostenutoHeld());
+    EXPECT_FALSE(voice(*engine, 1).isReleasing()); // sustain pedal down
     engine->setSustain(false, 0.0f);
-    EXPECT_TRUE(voice(*engine, 1).releasing);
-    EXPECT_FALSE(voice(*engine, 0).releasing);
+    EXPECT_TRUE(voice(*engine, 1).isReleasing());
+    EXPECT_FALSE(voice(*engine, 0).isReleasing());
 }
 
 TEST(Sostenuto, HeldVoiceSurvivesTheSustainPedalGoingUp)
@@ -337,8 +337,8 @@ TEST(Sostenuto, HeldVoiceSurvivesTheSustainPedalGoingUp)
     engine->setSustain(true, 1.0f);
     engine->noteOff(48);
     engine->setSustain(false, 0.0f);
-    EXPECT_FALSE(voice(*engine, 0).releasing);
-    EXPECT_TRUE(voice(*engine, 0).sustained);
+    EXPECT_FALSE(voice(*engine, 0).isReleasing());
+    EXPECT_TRUE(voice(*engine, 0).isSustained());
 }
 
 TEST(Events, AllNotesOffReleasesEverythingButKeepsThePedals)
@@ -351,12 +351,12 @@ TEST(Events, AllNotesOffReleasesEverythingButKeepsThePedals)
     for (int i = 0; i < 2; ++i)
     {
         const auto& v = voice(*engine, i);
-        EXPECT_TRUE(v.releasing);
-        EXPECT_FALSE(v.keyDown || v.sustained || v.sostenutoHeld);
+        EXPECT_TRUE(v.isReleasing());
+        EXPECT_FALSE(v.isKeyHeld() || v.isSustained() || v.isSostenutoHeld());
     }
-    EXPECT_TRUE(voice(*engine, 0).quickFade); // the fade goes on
+    EXPECT_TRUE(voice(*engine, 0).isFading()); // the fade goes on
     engine->noteOn(62, 0.7f);
-    EXPECT_TRUE(voice(*engine, 2).sustained);
+    EXPECT_TRUE(voice(*engine, 2).isSustained());
 }
 
 TEST(Events, ResetControllersReleasesPedalHeldVoicesOnly)
@@ -373,14 +373,14 @@ TEST(Events, ResetControllersReleasesPedalHeldVoicesOnly)
     engine->resetControllers();
 
     EXPECT_EQ(activeNoises(*engine), noises); // no pedal-up noise
-    EXPECT_TRUE(voice(*engine, 0).releasing);
-    EXPECT_FALSE(voice(*engine, 0).sustained || voice(*engine, 0).sostenutoHeld);
-    EXPECT_FALSE(voice(*engine, 1).releasing);
-    EXPECT_TRUE(voice(*engine, 1).sustained); // held by its key: untouched
+    EXPECT_TRUE(voice(*engine, 0).isReleasing());
+    EXPECT_FALSE(voice(*engine, 0).isSustained() || voice(*engine, 0).isSostenutoHeld());
+    EXPECT_FALSE(voice(*engine, 1).isReleasing());
+    EXPECT_TRUE(voice(*engine, 1).isSustained()); // held by its key: untouched
     EXPECT_EQ(Inspect::pitchBend(*engine), 0.0f);
     EXPECT_EQ(Inspect::sustainAmount(*engine), 0.0f);
     engine->noteOn(64, 1.0f);
-    EXPECT_FALSE(voice(*engine, 2).sustained);
+    EXPECT_FALSE(voice(*engine, 2).isSustained());
     EXPECT_LT(voice(*engine, 1).gain, 0.9f);            // played through the soft pedal
     EXPECT_FLOAT_EQ(voice(*engine, 2).gain, 1.0f);      // the soft pedal is up again
 }
@@ -440,7 +440,7 @@ TEST(HammerNoises, OneKeyReleaseNoisePerCall)
     auto engine = makeEngine();
     engine->noteOn(60, 0.8f);
     engine->noteOn(60, 0.8f); // two voices of one note, only the new one held by the key
-    Inspect::voices(*engine)[0].keyDown = true;
+    Inspect::voices(*engine)[0] = voice(*engine, 1); // now both are
     const int counter = Inspect::noiseCounter(*engine);
     engine->noteOff(60);
     EXPECT_EQ(Inspect::noiseCounter(*engine), counter + 1);
@@ -486,9 +486,9 @@ TEST(KeyDisplay, HeldPedalHeldFadingAndReleasing)
     EXPECT_EQ(engine->keyStates[62].load(), KeyPedalHeld);
 
     // A held and a pedal-held voice of one note show both bits.
-    Inspect::voices(*engine)[size_t(voiceOf(*engine, 64, true))].quickFade = false;
-    Inspect::voices(*engine)[size_t(voiceOf(*engine, 64, true))].keyDown = false;
-    Inspect::voices(*engine)[size_t(voiceOf(*engine, 64, true))].sustained = true;
+    auto& fading = Inspect::voices(*engine)[size_t(voiceOf(*engine, 64, true))];
+    fading = voice(*engine, voiceOf(*engine, 64));
+    fading.liftKey(true);
     engine->noteOff(66); // republishes
     EXPECT_EQ(engine->keyStates[64].load(), KeyHeld | KeyPedalHeld);
 

@@ -182,7 +182,8 @@ TEST(SetupVoice, BasePitchFromRootAndRates)
 double secondsUntilSilent(Voice& voice, double rate, bool releaseAtOnce)
 {
     voice.active = true;
-    voice.releasing = releaseAtOnce;
+    if (releaseAtOnce)
+        voice.release();
     voice.rate = voice.baseRate;
     constexpr int chunk = 4096;
     std::vector<float> lift(chunk, 1.0f), l(chunk), r(chunk);
@@ -298,9 +299,10 @@ TEST(VoiceSum, VoiceByVoiceEqualsSampleBySample)
         setupVoice(voice, 40 + 7 * v, 0.2f + 0.13f * float(v), sounds.keys[size_t(40 + 7 * v)], context);
         voice.active = true;
         voice.rate = voice.baseRate * 1.01;
-        voice.releasing = v % 2 == 1;
-        voice.quickFade = v == 4;
-        voice.fadeStep = 1.0f / 300.0f;
+        if (v % 2 == 1)
+            voice.release();
+        if (v == 4)
+            voice.fadeOut(1.0f / 300.0f);
     }
     auto b = a;
     constexpr int n = 512;
