@@ -146,29 +146,56 @@ TEST(NoteOn, VelocityZeroReleasesTheKey)
     EXPECT_EQ(engine->activeVoiceCount(), 2);
 }
 
+// The voice a lone note-on starts, with dynamics at 0.
+Voice struckAlone(float velocity, bool softPedal, int note = 60)
+{
+    PianoEngine engine(nowhere());
+    TestSounds::shared().installInto(engine);
+    EngineParams p;
+    p.dynamics = 0.0f;
+    render(engine, 1, p); // unprepared: values jump to their targets
+    engine.setSoftPedal(softPedal);
+    engine.noteOn(note, velocity);
+    return voice(engine, 0);
+}
+
 struct SoftPedalCase
 {
     float velocity;
     bool softPedal;
-    float effective;
+    float playsAs; // the velocity of an equal note without the soft pedal
 };
 
 TEST(NoteOn, EffectiveVelocityIsLimitedAndLoweredByTheSoftPedal)
 {
-    // The gain at dynamics 0 is 0.035 + 0.965 v^2.05: a fingerprint of the effective velocity.
-    for (const auto c : { SoftPedalCase{ 1.0f, true, 0.62f }, SoftPedalCase{ 0.02f, true, 0.0124f },
+    for (const auto c : { SoftPedalCase{ 1.0f, true, 0.62f }, SoftPedalCase{ 0.5f, true, 0.31f },
                           SoftPedalCase{ 0.005f, false, 0.02f }, SoftPedalCase{ 1.5f, false, 1.0f },
                           SoftPedalCase{ 0.5f, false, 0.5f } })
     {
-        PianoEngine engine(nowhere());
-        TestSounds::shared().installInto(engine);
-        EngineParams p;
-        p.dynamics = 0.0f;
-        render(engine, 1, p); // unprepared: values jump to their targets
-        engine.setSoftPedal(c.softPedal);
-        engine.noteOn(60, c.velocity);
-        EXPECT_NEAR(voice(engine, 0).gain, 0.035f + 0.965f * std::pow(c.effective, 2.05f), 1e-6f) << c.velocity;
+        const auto played = struckAlone(c.velocity, c.softPedal);
+        const auto reference = struckAlone(c.playsAs, false);
+        EXPECT_FLOAT_EQ(played.gain, reference.gain) << c.velocity;
+        EXPECT_FLOAT_EQ(played.hardWeight, reference.hardWeight) << c.velocity;
+        EXPECT_FLOAT_EQ(played.filterCoeff, reference.filterCoeff) << c.velocity;
     }
+
+    // Below the softest velocity only the soft pedal goes further: 0.02 plays as 0.0124.
+    NoteOnContext context;
+    context.softPedal = true;
+    EXPECT_FLOAT_EQ(strikeNote(60, 0.02f, TestSounds::shared().keys[60], context).velocity, 0.0124f);
+}
+
+TEST(NoteOn, TheSoftPedalMakesEveryStrikeQuieterDarkerAndSofterInTheHammer)
+{
+    auto engine = makeEngine();
+    engine->noteOn(60, 0.8f);
+    engine->setSoftPedal(true);
+    engine->noteOn(62, 0.8f);
+    const auto& noises = Inspect::noiseVoices(*engine);
+    EXPECT_LT(voice(*engine, 1).gain, 0.8f * voice(*engine, 0).gain);
+    EXPECT_LT(voice(*engine, 1).hardWeight, voice(*engine, 0).hardWeight);
+    EXPECT_LT(voice(*engine, 1).filterCoeff, voice(*engine, 0).filterCoeff);
+    EXPECT_LT(noises[1].gainLeft, noises[0].gainLeft);
 }
 
 TEST(NoteOn, SoftPedalLeavesSoundingVoicesAlone)
@@ -185,14 +212,24 @@ TEST(NoteOn, SoftPedalLeavesSoundingVoicesAlone)
 
 TEST(NoteOn, ReadsTheSmoothedDynamicsWhileTheyRise)
 {
-    // Right after the first prepare dynamics, character and tightness are still at 0.
+    // Right after the first prepare dynamics, character and tightness are still at 0; 20 ms later
+    // dynamics have reached the default 0.54, which makes a half-velocity note louder.
+    const auto gainAtDynamics = [](float dynamics)
+    {
+        NoteOnContext context;
+        context.dynamics = dynamics;
+        Voice reference;
+        setupVoice(reference, 62, 0.5f, TestSounds::shared().keys[62], context);
+        return reference.gain;
+    };
     auto engine = makeEngine();
-    engine->noteOn(60, 0.5f);
-    EXPECT_NEAR(voice(*engine, 0).gain, 0.035f + 0.965f * std::pow(0.5f, 2.05f), 1e-6f);
+    engine->noteOn(62, 0.5f);
+    EXPECT_FLOAT_EQ(voice(*engine, 0).gain, gainAtDynamics(0.0f));
     EXPECT_EQ(voice(*engine, 0).position, 0.0);
     render(*engine, 960);
     engine->noteOn(62, 0.5f);
-    EXPECT_NEAR(voice(*engine, 1).gain, 0.035f + 0.965f * std::pow(0.5f, 2.05f - 0.7f * 0.54f), 1e-6f);
+    EXPECT_FLOAT_EQ(voice(*engine, 1).gain, gainAtDynamics(0.54f));
+    EXPECT_GT(voice(*engine, 1).gain, voice(*engine, 0).gain * 1.2f);
 }
 
 TEST(SustainPedal, HoldsReleasedKeysAndReleasesThemWhenLifted)
@@ -422,17 +459,34 @@ TEST(HammerNoises, GainPanAndRateFollowKeyAndVelocity)
     const auto& noises = Inspect::noiseVoices(*engine);
     const auto& hammer = *engine->hammerSamples[1];
 
-    // A0 at full velocity: gain 1.0 x 0.5, pan -0.3, rate 0.92.
+    // A0 at full velocity: gain 0.5, pan -0.3, rate 0.92.
     EXPECT_NEAR(noises[0].gainLeft, 0.5f * std::sqrt(0.65f), 1e-6f);
     EXPECT_NEAR(noises[0].gainRight, 0.5f * std::sqrt(0.35f), 1e-6f);
     EXPECT_NEAR(noises[0].increment, hammer.sampleRate / 48000.0 * 0.92, 1e-6);
-    // C8 at 0.5: gain 0.72 x (0.06 + 0.44 x 0.5^1.3), pan 0.3, rate 1.21.
-    const float g = 0.72f * (0.06f + 0.44f * std::pow(0.5f, 1.3f));
-    EXPECT_NEAR(noises[1].gainRight, g * std::sqrt(0.65f), 1e-6f);
+    // C8 at 0.5: gain 0.171861, pan 0.3, rate 1.21.
+    EXPECT_NEAR(noises[1].gainRight, 0.171861f * std::sqrt(0.65f), 1e-6f);
     EXPECT_NEAR(noises[1].increment, 1.21, 1e-6);
     // Its key release: 0.065, same pan, rate 1.12.
     EXPECT_NEAR(noises[2].gainLeft, 0.065f * std::sqrt(0.35f), 1e-6f);
     EXPECT_NEAR(noises[2].increment, 1.12, 1e-9);
+}
+
+TEST(HammerNoises, LouderWithVelocityAndInTheBass)
+{
+    const auto& key = TestSounds::shared().keys[60];
+    const NoteOnContext context;
+    for (const int note : { 21, 48, 84 })
+    {
+        float previous = 0.0f;
+        for (const float velocity : { 0.02f, 0.2f, 0.5f, 0.8f, 1.0f })
+        {
+            const auto strike = strikeNote(note, velocity, key, context);
+            EXPECT_GT(strike.hammerGain, previous) << note << " " << velocity;
+            previous = strike.hammerGain;
+            EXPECT_GT(strike.hammerGain, strikeNote(note + 12, velocity, key, context).hammerGain) << note;
+            EXPECT_LT(strike.hammerRate, strikeNote(note + 12, velocity, key, context).hammerRate) << note;
+        }
+    }
 }
 
 TEST(HammerNoises, OneKeyReleaseNoisePerCall)
