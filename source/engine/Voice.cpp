@@ -8,7 +8,8 @@
 namespace tesk
 {
 
-NoteStrike setupVoice(Voice& voice, int note, float velocity, const KeySlot& key, const NoteOnContext& context)
+NoteStrike setupVoice(Voice& voice, int note, float velocity, const KeySlot& key,
+                      const NoteOnContext& context)
 {
     using namespace tuning;
 
@@ -33,9 +34,9 @@ NoteStrike setupVoice(Voice& voice, int note, float velocity, const KeySlot& key
         std::exp(-1.0 / (r * (release::secondsAtA0 - release::shorteningToC8 * k) * releaseScale)));
 
     voice.decayLevel = 1.0f;
-    voice.decayCoeff = static_cast<float>(std::exp(-1.0 / std::max(decay::shortestSeconds * r,
-                                                                   r * (decay::secondsAtA0 - decay::shorteningToC8 * k)
-                                                                       * voicing.decayScale)));
+    voice.decayCoeff = static_cast<float>(
+        std::exp(-1.0 / std::max(decay::shortestSeconds * r,
+                                 r * (decay::secondsAtA0 - decay::shorteningToC8 * k) * voicing.decayScale)));
 
     voice.filterCoeff = strike.filterCoeff;
     voice.lowL1 = voice.lowR1 = voice.lowL2 = voice.lowR2 = 0.0f;

@@ -98,8 +98,8 @@ public:
     // advance() and level() give, with less work.
     bool isSteady() const noexcept
     {
-        return !(attackLevel < 1.0f) && !(releaseLevel < 1.0f) && !(fadeLevel < 1.0f) && hold != VoiceHold::Released
-               && !fading;
+        return !(attackLevel < 1.0f) && !(releaseLevel < 1.0f) && !(fadeLevel < 1.0f) &&
+               hold != VoiceHold::Released && !fading;
     }
 
     bool advanceSteady(double end) noexcept
@@ -241,13 +241,13 @@ public:
     bool isSustained() const noexcept { return sustained; }
     // Shown on the keyboard as held by a pedal: not by its key, but a pedal holds or has held it.
     bool isShownPedalHeld() const noexcept { return hold != VoiceHold::Key && (sustained || sostenutoHeld); }
-
 };
 
 // Gives a voice the start of a note: the strike's gain, layer blend, start position, attack and
 // tone, its key's layers, release and natural decay, and its base pitch. velocity is as received
 // (0..1). Returns the strike, whose hammer noise is the caller's to play. The hold, serial and
 // fadeLevel are set by start().
-NoteStrike setupVoice(Voice& voice, int note, float velocity, const KeySlot& key, const NoteOnContext& context);
+NoteStrike setupVoice(Voice& voice, int note, float velocity, const KeySlot& key,
+                      const NoteOnContext& context);
 
 } // namespace tesk
