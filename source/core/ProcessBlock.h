@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SustainText.h"
+#include "core/SustainPedal.h"
 #include "core/TeskPianoProcessor.h"
 
 namespace tesk
@@ -18,12 +18,11 @@ constexpr int resetAllControllers = 121;
 constexpr int allNotesOff = 123;
 } // namespace MidiControllers
 
-// A controller counts as a pedal press from value 10; the parameter and the UI from
-// sustainPedalDownFrom.
-constexpr int sustainControllerDownAbove = 9;
 // Parameter moves smaller than this are jitter from the host's automation, not pedal changes.
 constexpr float sustainPollDeadBand = 0.004f;
 constexpr float pitchWheelRangeSemitones = 2.0f;
+// The sostenuto and soft pedals are switches: down in the upper half of the controller's range.
+constexpr int switchPedalDownAbove = 63;
 
 template <typename Engine>
 void TeskPianoProcessor::prepareToPlayWith(Engine& target, double sampleRate, int maximumBlockSize)
@@ -34,7 +33,7 @@ void TeskPianoProcessor::prepareToPlayWith(Engine& target, double sampleRate, in
     // A pedal held in the parameter must survive a re-preparation of the engine.
     const float sustain = rawValue(ParamIds::sustainIndex);
     lastSustain.store(sustain, std::memory_order_relaxed);
-    target.setSustain(sustain >= sustainPedalDownFrom, sustain);
+    target.setSustain(isSustainAmountDown(sustain), sustain);
 }
 
 template <typename Engine>
@@ -58,7 +57,7 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
         {
         case UiEventKind::NoteOn: target.noteOn(event.note, event.value); break;
         case UiEventKind::NoteOff: target.noteOff(event.note); break;
-        case UiEventKind::Sustain: target.setSustain(event.note > sustainControllerDownAbove, event.value); break;
+        case UiEventKind::Sustain: target.setSustain(isSustainAmountDown(event.value), event.value); break;
         }
     };
     for (int i = 0; i < size1; ++i)
@@ -71,7 +70,7 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
     if (std::abs(sustain - lastSustain.load(std::memory_order_relaxed)) > sustainPollDeadBand)
     {
         lastSustain.store(sustain, std::memory_order_relaxed);
-        target.setSustain(sustain >= sustainPedalDownFrom, sustain);
+        target.setSustain(isSustainAmountDown(sustain), sustain);
     }
 
     EngineParams params = takeParameterSnapshot();
@@ -106,12 +105,12 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
             switch (message.getControllerNumber())
             {
             case MidiControllers::sustain:
-                target.setSustain(value > sustainControllerDownAbove, amount);
+                target.setSustain(isSustainControllerDown(value), amount);
                 lastSustain.store(amount, std::memory_order_relaxed);
                 setParameterNotifyingHost(ParamIds::sustainIndex, amount);
                 break;
-            case MidiControllers::sostenuto: target.setSostenuto(value > 63); break;
-            case MidiControllers::softPedal: target.setSoftPedal(value > 63); break;
+            case MidiControllers::sostenuto: target.setSostenuto(value > switchPedalDownAbove); break;
+            case MidiControllers::softPedal: target.setSoftPedal(value > switchPedalDownAbove); break;
             case MidiControllers::modulationWheel:
                 params.dynamics = amount;
                 setParameterNotifyingHost(ParamIds::dynamicsIndex, amount);

@@ -12,7 +12,7 @@ juce::String sustainValueToText(float value)
 {
     const auto controllerValue = juce::String(juce::roundToInt(value * 127.0f));
 
-    if (value < sustainPedalDownFrom)
+    if (!isSustainAmountDown(value))
         return "Off (" + controllerValue + ")";
     if (value < fullPedalFrom)
         return "Half-Pedal (" + controllerValue + ")";

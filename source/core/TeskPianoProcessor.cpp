@@ -63,7 +63,7 @@ void TeskPianoProcessor::setSustainFromUi(bool down)
     const float amount = down ? 1.0f : 0.0f;
     // Recording the amount first keeps the audio thread's parameter poll from sending it again.
     lastSustain.store(amount, std::memory_order_relaxed);
-    queueUiEvent({UiEventKind::Sustain, down ? 127 : 0, amount});
+    queueUiEvent({UiEventKind::Sustain, 0, amount});
 
     if (auto* parameter = apvts.getParameter(ParamIds::sustain))
     {

@@ -12,8 +12,8 @@ enum class UiEventKind : int32_t
     Sustain = 2,
 };
 
-// What the editor queues for the audio thread: a key press or release, or the sustain pedal
-// (note 127 with value 1 when it goes down, note 0 with value 0 when it comes up).
+// What the editor queues for the audio thread: a key press (note and velocity) or release (note),
+// or the sustain pedal (its amount in value: 1 down, 0 up; no note).
 struct UiEvent
 {
     UiEventKind kind = UiEventKind::NoteOn;

@@ -1,5 +1,6 @@
 #include "engine/PianoEngine.h"
 
+#include "engine/PianoTuning.h"
 #include "samples/SampleLibraryCache.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ namespace
 {
 constexpr double lowestUsableRate = 8000.0;
 constexpr double fallbackRate = 48000.0;
-// The sustain pedal lets the undamped strings ring along: up to 12 % more level.
-constexpr float sustainResonanceLift = 0.12f;
 } // namespace
 
 PianoEngine::PianoEngine(const SampleLocations& locations) : sampleLocations(locations)
@@ -122,7 +121,7 @@ void PianoEngine::renderWorkBlock(float* left, float* right, int sendOffset, int
 
     const float* pedal = controls[smoothedPedal];
     for (int i = 0; i < numSamples; ++i)
-        work.lift[static_cast<size_t>(i)] = sustainDown ? 1.0f + sustainResonanceLift * pedal[i] : 1.0f;
+        work.lift[static_cast<size_t>(i)] = sustainDown ? 1.0f + tuning::voiceLevel::sustainResonanceLift * pedal[i] : 1.0f;
 
     std::fill_n(work.voiceL.begin(), numSamples, 0.0f);
     std::fill_n(work.voiceR.begin(), numSamples, 0.0f);

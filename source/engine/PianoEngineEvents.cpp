@@ -1,5 +1,8 @@
 #include "engine/PianoEngine.h"
 
+#include "engine/PianoTuning.h"
+#include "samples/KeyMapLayout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -9,16 +12,6 @@ namespace tesk
 
 namespace
 {
-constexpr float silentVelocity = 0.0001f; // a note-on this soft is a note-off
-constexpr float softestVelocity = 0.02f;
-constexpr float softPedalFactor = 0.62f;
-constexpr double repeatFadeSeconds = 0.014;
-constexpr double shortestRepeatFade = 32.0; // samples
-constexpr float catchableRelease = 0.15f;    // the sustain pedal still catches a release above this level
-constexpr float keyReleaseNoiseGain = 0.065f;
-constexpr double keyReleaseNoiseRate = 1.12;
-constexpr float pedalDownNoiseGain = 0.28f;
-constexpr float pedalUpNoiseGain = 0.22f;
 constexpr float maximumBendSemitones = 12.0f;
 
 bool isMidiNote(int note) noexcept
@@ -29,7 +22,7 @@ bool isMidiNote(int note) noexcept
 // Hammer and key-release noises come from the bass side on the left and the treble on the right.
 float noisePan(float keyPos) noexcept
 {
-    return 0.6f * keyPos - 0.3f;
+    return tuning::noisePan::width * keyPos - tuning::noisePan::offset;
 }
 } // namespace
 
@@ -38,7 +31,7 @@ void PianoEngine::noteOn(int note, float velocity)
     if (!isMidiNote(note))
         return;
 
-    if (!(velocity > silentVelocity)) // a velocity that is not a number is silence too
+    if (!(velocity > tuning::velocity::silentAtOrBelow)) // a velocity that is not a number is silence too
     {
         noteOff(note);
         return;
@@ -49,39 +42,23 @@ void PianoEngine::noteOn(int note, float velocity)
         return;
 
     // A re-struck key damps its earlier sound quickly instead of cutting it.
-    const auto fadeStep = static_cast<float>(1.0 / std::max(repeatFadeSeconds * sampleRate, shortestRepeatFade));
+    const auto fadeStep = static_cast<float>(
+        1.0 / std::max(tuning::repeatedNote::fadeSeconds * sampleRate, tuning::repeatedNote::shortestFadeSamples));
     for (auto& voice : voices)
-    {
         if (voice.active && voice.note == note)
-        {
-            voice.keyDown = false;
-            voice.quickFade = true;
-            voice.fadeStep = fadeStep;
-        }
-    }
+            voice.fadeOut(fadeStep);
 
     auto& voice = voices[static_cast<size_t>(chooseVoice(voices))];
-    voice.active = true;
-    voice.keyDown = true;
-    voice.sustained = sustainDown;
-    voice.sostenutoHeld = false;
-    voice.releasing = false;
-    voice.quickFade = false;
-    voice.fadeLevel = 1.0f;
-    voice.note = note;
-    voice.serial = ++noteCounter;
+    voice.start(note, ++noteCounter, sustainDown);
 
-    float v = juce::jlimit(softestVelocity, 1.0f, velocity);
-    if (softPedalDown)
-        v *= softPedalFactor;
-
-    const NoteOnContext context{ sampleRate, smoothers.current(smoothedDynamics),
-                                 smoothers.current(smoothedCharacter), smoothers.current(smoothedTightness), voicing };
-    setupVoice(voice, note, v, key, context);
-
-    const float k = keyPosition(note);
-    const float hammerGain = (0.3f + 0.7f * (1.0f - 0.4f * k)) * (0.06f + 0.44f * std::pow(v, 1.3f));
-    startHammerNoise(hammerGain, noisePan(k), 0.8 + 0.35 * k + 0.12 * v);
+    const NoteOnContext context{ sampleRate,
+                                 smoothers.current(smoothedDynamics),
+                                 smoothers.current(smoothedCharacter),
+                                 smoothers.current(smoothedTightness),
+                                 softPedalDown,
+                                 voicing };
+    const auto strike = setupVoice(voice, note, velocity, key, context);
+    startHammerNoise(strike.hammerGain, noisePan(strike.keyPosition), strike.hammerRate);
 
     publishKeyStates();
 }
@@ -93,25 +70,12 @@ void PianoEngine::noteOff(int note)
 
     bool lifted = false;
     for (auto& voice : voices)
-    {
-        if (!voice.active || voice.note != note || !voice.keyDown)
-            continue;
-
-        voice.keyDown = false;
-        if (sustainDown || voice.sostenutoHeld)
-        {
-            voice.sustained = true;
-            voice.releasing = false;
-        }
-        else
-        {
-            voice.releasing = true;
-        }
-        lifted = true;
-    }
+        if (voice.active && voice.note == note)
+            lifted = voice.liftKey(sustainDown) || lifted;
 
     if (lifted)
-        startHammerNoise(keyReleaseNoiseGain, noisePan(keyPosition(note)), keyReleaseNoiseRate);
+        startHammerNoise(tuning::keyReleaseNoise::gain, noisePan(static_cast<float>(keyPosition(note))),
+                         tuning::keyReleaseNoise::rate);
 
     publishKeyStates();
 }
@@ -128,36 +92,21 @@ void PianoEngine::setSustain(bool down, float amount)
 
     sustainDown = down;
 
+    using namespace tuning::pedalNoise;
     if (down)
     {
         for (auto& voice : voices)
-        {
-            if (!voice.active)
-                continue;
-            if (voice.keyDown)
-                voice.sustained = true;
-            if (voice.releasing && voice.releaseLevel > catchableRelease)
-            {
-                voice.releasing = false;
-                voice.sustained = true;
-            }
-        }
-        // A half-pressed pedal holds the strings like a full one; only its noise is softer.
-        constexpr float softestPedalNoise = 0.4f;
-        startNoise(pedalDownSample, NoiseKind::Pedal,
-                   (softestPedalNoise + (1.0f - softestPedalNoise) * sustainAmount) * pedalDownNoiseGain, 0.0f, 1.0);
+            if (voice.active)
+                voice.pressSustain();
+        startNoise(pedalDownSample, NoiseKind::Pedal, (softestDown + (1.0f - softestDown) * sustainAmount) * downGain,
+                   0.0f, 1.0);
     }
     else
     {
         for (auto& voice : voices)
-        {
-            if (voice.active && !voice.keyDown && !voice.sostenutoHeld)
-            {
-                voice.sustained = false;
-                voice.releasing = true;
-            }
-        }
-        startNoise(pedalUpSample, NoiseKind::Pedal, pedalUpNoiseGain, 0.0f, 1.0);
+            if (voice.active)
+                voice.liftSustain();
+        startNoise(pedalUpSample, NoiseKind::Pedal, upGain, 0.0f, 1.0);
     }
 
     publishKeyStates();
@@ -174,18 +123,10 @@ void PianoEngine::setSostenuto(bool down)
     {
         if (!voice.active)
             continue;
-
         if (down)
-        {
-            if (voice.keyDown)
-                voice.sostenutoHeld = true;
-        }
-        else if (voice.sostenutoHeld)
-        {
-            voice.sostenutoHeld = false;
-            if (!voice.keyDown && !sustainDown)
-                voice.releasing = true;
-        }
+            voice.pressSostenuto();
+        else
+            voice.liftSostenuto(sustainDown);
     }
 
     publishKeyStates();
@@ -204,14 +145,8 @@ void PianoEngine::setPitchBend(float semitones)
 void PianoEngine::allNotesOff()
 {
     for (auto& voice : voices)
-    {
-        if (!voice.active)
-            continue;
-        voice.keyDown = false;
-        voice.sustained = false;
-        voice.sostenutoHeld = false;
-        voice.releasing = true;
-    }
+        if (voice.active)
+            voice.release();
     publishKeyStates();
 }
 
@@ -224,13 +159,8 @@ void PianoEngine::resetControllers()
     pitchBend = 0.0f;
 
     for (auto& voice : voices)
-    {
-        if (!voice.active || voice.keyDown)
-            continue;
-        voice.sustained = false;
-        voice.sostenutoHeld = false;
-        voice.releasing = true;
-    }
+        if (voice.active && !voice.isKeyHeld())
+            voice.release();
     publishKeyStates();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "engine/EngineParams.h"
+#include "engine/NoteStrike.h"
+#include "engine/PianoTuning.h"
 #include "samples/KeySlot.h"
 
 #include <algorithm>
@@ -10,18 +11,34 @@
 namespace tesk
 {
 
+// What keeps a sounding voice going.
+enum class VoiceHold : uint8_t
+{
+    Key,      // its key is down
+    Pedal,    // its key is up and it goes on ringing (a pedal holds it, or a re-strike fades it)
+    Released, // its release envelope runs
+};
+
 // One sample voice: a key's two velocity layers played at one position, cross-faded, shaped by
 // attack, natural decay, release and quick-fade envelopes and darkened by a two-stage low-pass.
 // An inactive voice's fields are stale; setupVoice rewrites everything the voice sum reads except
 // fadeStep, which is set whenever a quick fade begins.
+//
+// The voice owns how the keys and pedals hold it; the engine decides when they act. Besides its
+// hold it remembers two things: whether the sostenuto pedal caught it while its key was down, and
+// whether the sustain pedal has held it, which the on-screen keyboard shows as pedal-held until a
+// lifted sustain pedal, all-notes-off or a controller reset releases it.
 struct Voice
 {
     bool active = false;
-    bool keyDown = false;
-    bool sustained = false;
-    bool sostenutoHeld = false;
-    bool releasing = false;
-    bool quickFade = false;
+
+private:
+    VoiceHold hold = VoiceHold::Key;
+    bool sustained = false;     // the sustain pedal holds it, or was down while its key was
+    bool sostenutoHeld = false; // the sostenuto pedal went down while its key was down
+    bool fading = false;        // fading out for a re-struck key
+
+public:
     int note = 60;
     uint64_t serial = 0; // the note counter when the voice started: its age
     double position = 0.0;
@@ -59,14 +76,14 @@ struct Voice
 
         decayLevel *= decayCoeff;
 
-        if (releasing)
+        if (hold == VoiceHold::Released)
         {
             releaseLevel *= releaseCoeff;
             if (releaseLevel < releaseFloor)
                 return false;
         }
 
-        if (quickFade)
+        if (fading)
         {
             fadeLevel -= fadeStep;
             if (fadeLevel <= 0.0f)
@@ -81,7 +98,8 @@ struct Voice
     // advance() and level() give, with less work.
     bool isSteady() const noexcept
     {
-        return !(attackLevel < 1.0f) && !(releaseLevel < 1.0f) && !(fadeLevel < 1.0f) && !releasing && !quickFade;
+        return !(attackLevel < 1.0f) && !(releaseLevel < 1.0f) && !(fadeLevel < 1.0f) &&
+               hold != VoiceHold::Released && !fading;
     }
 
     bool advanceSteady(double end) noexcept
@@ -115,34 +133,121 @@ struct Voice
         decayCoeff = other.decayCoeff;
         fadeLevel = other.fadeLevel;
         fadeStep = other.fadeStep;
-        releasing = other.releasing;
-        quickFade = other.quickFade;
+        hold = other.hold;
+        fading = other.fading;
     }
 
     // The last position a voice may read in a sound of numSamples frames.
     static double endOf(const SampleBuffer& sound) noexcept;
 
-    static constexpr float releaseFloor = 0.00015f;
-    static constexpr float decayFloor = 0.0001f;
-    static constexpr float headroom = 0.24f;
+    static constexpr float releaseFloor = tuning::release::endsBelow;
+    static constexpr float decayFloor = tuning::decay::endsBelow;
+    static constexpr float headroom = tuning::voiceLevel::headroom;
+
+    // Starts the voice for a key going down; the sustain pedal, when down, holds it from the start.
+    void start(int newNote, uint64_t newSerial, bool sustainDown) noexcept
+    {
+        active = true;
+        hold = VoiceHold::Key;
+        sustained = sustainDown;
+        sostenutoHeld = false;
+        fading = false;
+        fadeLevel = 1.0f;
+        note = newNote;
+        serial = newSerial;
+    }
+
+    // Its key comes up. A pedal that holds it keeps it ringing, otherwise it releases. False when
+    // the key was not holding it.
+    bool liftKey(bool sustainDown) noexcept
+    {
+        if (hold != VoiceHold::Key)
+            return false;
+        if (sustainDown || sostenutoHeld)
+        {
+            sustained = true;
+            hold = VoiceHold::Pedal;
+        }
+        else
+        {
+            hold = VoiceHold::Released;
+        }
+        return true;
+    }
+
+    // The sustain pedal goes down: it holds the voice if its key is down, and catches it if it is
+    // still ringing out of a release; it then goes on from its reduced level.
+    void pressSustain() noexcept
+    {
+        if (hold == VoiceHold::Key)
+        {
+            sustained = true;
+        }
+        else if (hold == VoiceHold::Released && releaseLevel > tuning::release::catchableAbove)
+        {
+            hold = VoiceHold::Pedal;
+            sustained = true;
+        }
+    }
+
+    // The sustain pedal comes up: a voice neither held by its key nor by the sostenuto pedal
+    // releases.
+    void liftSustain() noexcept
+    {
+        if (hold != VoiceHold::Key && !sostenutoHeld)
+            release();
+    }
+
+    // The sostenuto pedal goes down: it catches the voice if its key is down.
+    void pressSostenuto() noexcept
+    {
+        if (hold == VoiceHold::Key)
+            sostenutoHeld = true;
+    }
+
+    // The sostenuto pedal comes up: a voice it caught releases unless its key or the sustain pedal
+    // still holds it. It keeps showing as pedal-held while it releases.
+    void liftSostenuto(bool sustainDown) noexcept
+    {
+        if (!sostenutoHeld)
+            return;
+        sostenutoHeld = false;
+        if (hold != VoiceHold::Key && !sustainDown)
+            hold = VoiceHold::Released;
+    }
+
+    // The same key struck again: the key lets go of this voice, which fades out by `step` per
+    // sample from where it is. A release under way goes on alongside.
+    void fadeOut(float step) noexcept
+    {
+        if (hold == VoiceHold::Key)
+            hold = VoiceHold::Pedal;
+        fading = true;
+        fadeStep = step;
+    }
+
+    // Nothing holds the voice any more: it releases. A fade under way goes on.
+    void release() noexcept
+    {
+        hold = VoiceHold::Released;
+        sustained = false;
+        sostenutoHeld = false;
+    }
+
+    bool isKeyHeld() const noexcept { return hold == VoiceHold::Key; }
+    bool isReleasing() const noexcept { return hold == VoiceHold::Released; }
+    bool isFading() const noexcept { return fading; }
+    bool isSostenutoHeld() const noexcept { return sostenutoHeld; }
+    bool isSustained() const noexcept { return sustained; }
+    // Shown on the keyboard as held by a pedal: not by its key, but a pedal holds or has held it.
+    bool isShownPedalHeld() const noexcept { return hold != VoiceHold::Key && (sustained || sostenutoHeld); }
 };
 
-// What a note-on reads from the engine besides the note and its key.
-struct NoteOnContext
-{
-    double sampleRate = 48000.0;
-    float dynamics = 0.0f;  // present smoothed values, not advanced
-    float character = 0.0f;
-    float tightness = 0.0f;
-    EngineVoicing voicing;
-};
-
-// Key position from A0 (0) to C8 (1), limited to 0..1.
-float keyPosition(int note) noexcept;
-
-// Gives a voice its starting gain, layer blend, envelopes, tone filter, start position and base
-// pitch. velocity is the effective one (0.02..1, soft pedal applied). The flags, serial and
-// fadeLevel are the caller's.
-void setupVoice(Voice& voice, int note, float velocity, const KeySlot& key, const NoteOnContext& context);
+// Gives a voice the start of a note: the strike's gain, layer blend, start position, attack and
+// tone, its key's layers, release and natural decay, and its base pitch. velocity is as received
+// (0..1). Returns the strike, whose hammer noise is the caller's to play. The hold, serial and
+// fadeLevel are set by start().
+NoteStrike setupVoice(Voice& voice, int note, float velocity, const KeySlot& key,
+                      const NoteOnContext& context);
 
 } // namespace tesk

@@ -14,7 +14,7 @@ int chooseVoice(const Voices& voices) noexcept
         if (!voice.active)
             return i;
 
-        if (voice.releasing
+        if (voice.isReleasing()
             && (oldestReleasing < 0 || voice.serial < voices[static_cast<size_t>(oldestReleasing)].serial))
             oldestReleasing = i;
 

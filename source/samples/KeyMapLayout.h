@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 namespace tesk
 {
 
@@ -15,6 +17,14 @@ constexpr int noiseRootNote = 60;
 constexpr int sampledRoot(int index) noexcept
 {
     return firstSampledRoot + sampledRootSpacing * index;
+}
+
+// A key's place on the keyboard: 0 at A0, 1 at C8, limited to 0..1. Higher keys ring shorter,
+// brighter and more inharmonic.
+constexpr double keyPosition(int note) noexcept
+{
+    constexpr double span = sampledRoot(sampledRootCount - 1) - firstSampledRoot; // A0 to C8
+    return std::clamp((note - firstSampledRoot) / span, 0.0, 1.0);
 }
 
 } // namespace tesk

@@ -13,8 +13,6 @@ namespace tesk
 
 namespace
 {
-constexpr int lowestRoot = firstSampledRoot; // A0
-constexpr double keyRange = double(sampledRoot(sampledRootCount - 1) - lowestRoot); // A0 to C8
 constexpr double topPartialHz = 21600.0;
 constexpr double partialBudgetHz = 20160.0; // f0 times the partial count stays below this
 constexpr double detuneRatio = 1.0006644867215873; // 2^(1.15 / 1200): 1.15 cents
@@ -62,8 +60,8 @@ NoteRecipe makeNoteRecipe(int rootNote, int layer)
     // Any layer but 1 takes the hard voicing, yet only layer 2 gets its full set of partials.
     voicing.maxPartials = layer == 2 ? hardVoicing.maxPartials : softVoicing.maxPartials;
 
-    // Key position: 0 at A0, 1 at C8. Higher keys ring shorter and are more inharmonic.
-    const double k = std::clamp((rootNote - lowestRoot) / keyRange, 0.0, 1.0);
+    // Higher keys ring shorter and are more inharmonic.
+    const double k = keyPosition(rootNote);
     constexpr double longestSeconds = 3.2, shorteningSeconds = 1.2;
 
     NoteRecipe recipe;

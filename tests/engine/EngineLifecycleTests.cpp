@@ -297,7 +297,8 @@ TEST(EngineRender, ResetSilencesVoicesAndTailsButKeepsPedals)
 
     engine->noteOn(62, 1.0f);
     engine->noteOff(62);
-    EXPECT_TRUE(Inspect::voices(*engine)[0].sustained); // the pedal is still down
+    EXPECT_TRUE(Inspect::voices(*engine)[0].isSustained()); // the pedal is still down
+    EXPECT_FALSE(Inspect::voices(*engine)[0].isReleasing());
 }
 
 TEST(EngineRender, LongCallsAreRenderedInPiecesWithTheSameResult)

@@ -12,7 +12,7 @@ int voiceOf(const PianoEngine& engine, int note, bool includeFading = false)
 {
     const auto& voices = Inspect::voices(engine);
     for (size_t i = 0; i < voices.size(); ++i)
-        if (voices[i].active && voices[i].note == note && (includeFading || !voices[i].quickFade))
+        if (voices[i].active && voices[i].note == note && (includeFading || !voices[i].isFading()))
             return int(i);
     return -1;
 }
@@ -83,10 +83,10 @@ TEST(RepeatedNote, EarlierVoiceFadesOutOver14Milliseconds)
     engine->noteOn(60, 0.8f);
     engine->noteOn(60, 0.8f);
     const auto& first = voice(*engine, 0);
-    EXPECT_TRUE(first.quickFade);
-    EXPECT_FALSE(first.keyDown);
-    EXPECT_TRUE(voice(*engine, 1).keyDown);
-    EXPECT_FALSE(voice(*engine, 1).sustained);
+    EXPECT_TRUE(first.isFading());
+    EXPECT_FALSE(first.isKeyHeld());
+    EXPECT_TRUE(voice(*engine, 1).isKeyHeld());
+    EXPECT_FALSE(voice(*engine, 1).isSustained());
 
     EXPECT_FLOAT_EQ(first.fadeStep, 1.0f / 672.0f);
     render(*engine, 671, EngineParams{}, 671);
@@ -113,9 +113,9 @@ TEST(RepeatedNote, UnderTheSustainPedalTheNewVoiceIsSustainedFromTheStart)
     engine->noteOn(60, 0.8f);
     engine->noteOff(60);
     engine->noteOn(60, 0.8f);
-    EXPECT_TRUE(voice(*engine, 0).quickFade);
-    EXPECT_TRUE(voice(*engine, 1).sustained);
-    EXPECT_TRUE(voice(*engine, 1).keyDown);
+    EXPECT_TRUE(voice(*engine, 0).isFading());
+    EXPECT_TRUE(voice(*engine, 1).isSustained());
+    EXPECT_TRUE(voice(*engine, 1).isKeyHeld());
 }
 
 TEST(NoteOn, IgnoredOutsideTheKeyboardAndWithoutBothLayers)
@@ -129,7 +129,7 @@ TEST(NoteOn, IgnoredOutsideTheKeyboardAndWithoutBothLayers)
     engine->keySlots[60].hardLayer = nullptr;
     engine->noteOn(60, 0.5f); // no voice, no hammer, no fade of the earlier one
     EXPECT_EQ(engine->activeVoiceCount(), 1);
-    EXPECT_FALSE(voice(*engine, 0).quickFade);
+    EXPECT_FALSE(voice(*engine, 0).isFading());
     EXPECT_EQ(Inspect::noiseCounter(*engine), 1);
 }
 
@@ -138,37 +138,64 @@ TEST(NoteOn, VelocityZeroReleasesTheKey)
     auto engine = makeEngine();
     engine->noteOn(60, 0.5f);
     engine->noteOn(60, 0.0f);
-    EXPECT_TRUE(voice(*engine, 0).releasing);
-    EXPECT_FALSE(voice(*engine, 0).keyDown);
+    EXPECT_TRUE(voice(*engine, 0).isReleasing());
+    EXPECT_FALSE(voice(*engine, 0).isKeyHeld());
     engine->noteOn(61, 0.5f);
     engine->noteOn(61, 0.0001f);
-    EXPECT_TRUE(voice(*engine, 1).releasing);
+    EXPECT_TRUE(voice(*engine, 1).isReleasing());
     EXPECT_EQ(engine->activeVoiceCount(), 2);
+}
+
+// The voice a lone note-on starts, with dynamics at 0.
+Voice struckAlone(float velocity, bool softPedal, int note = 60)
+{
+    PianoEngine engine(nowhere());
+    TestSounds::shared().installInto(engine);
+    EngineParams p;
+    p.dynamics = 0.0f;
+    render(engine, 1, p); // unprepared: values jump to their targets
+    engine.setSoftPedal(softPedal);
+    engine.noteOn(note, velocity);
+    return voice(engine, 0);
 }
 
 struct SoftPedalCase
 {
     float velocity;
     bool softPedal;
-    float effective;
+    float playsAs; // the velocity of an equal note without the soft pedal
 };
 
 TEST(NoteOn, EffectiveVelocityIsLimitedAndLoweredByTheSoftPedal)
 {
-    // The gain at dynamics 0 is 0.035 + 0.965 v^2.05: a fingerprint of the effective velocity.
-    for (const auto c : { SoftPedalCase{ 1.0f, true, 0.62f }, SoftPedalCase{ 0.02f, true, 0.0124f },
+    for (const auto c : { SoftPedalCase{ 1.0f, true, 0.62f }, SoftPedalCase{ 0.5f, true, 0.31f },
                           SoftPedalCase{ 0.005f, false, 0.02f }, SoftPedalCase{ 1.5f, false, 1.0f },
                           SoftPedalCase{ 0.5f, false, 0.5f } })
     {
-        PianoEngine engine(nowhere());
-        TestSounds::shared().installInto(engine);
-        EngineParams p;
-        p.dynamics = 0.0f;
-        render(engine, 1, p); // unprepared: values jump to their targets
-        engine.setSoftPedal(c.softPedal);
-        engine.noteOn(60, c.velocity);
-        EXPECT_NEAR(voice(engine, 0).gain, 0.035f + 0.965f * std::pow(c.effective, 2.05f), 1e-6f) << c.velocity;
+        const auto played = struckAlone(c.velocity, c.softPedal);
+        const auto reference = struckAlone(c.playsAs, false);
+        EXPECT_FLOAT_EQ(played.gain, reference.gain) << c.velocity;
+        EXPECT_FLOAT_EQ(played.hardWeight, reference.hardWeight) << c.velocity;
+        EXPECT_FLOAT_EQ(played.filterCoeff, reference.filterCoeff) << c.velocity;
     }
+
+    // Below the softest velocity only the soft pedal goes further: 0.02 plays as 0.0124.
+    NoteOnContext context;
+    context.softPedal = true;
+    EXPECT_FLOAT_EQ(strikeNote(60, 0.02f, TestSounds::shared().keys[60], context).velocity, 0.0124f);
+}
+
+TEST(NoteOn, TheSoftPedalMakesEveryStrikeQuieterDarkerAndSofterInTheHammer)
+{
+    auto engine = makeEngine();
+    engine->noteOn(60, 0.8f);
+    engine->setSoftPedal(true);
+    engine->noteOn(62, 0.8f);
+    const auto& noises = Inspect::noiseVoices(*engine);
+    EXPECT_LT(voice(*engine, 1).gain, 0.8f * voice(*engine, 0).gain);
+    EXPECT_LT(voice(*engine, 1).hardWeight, voice(*engine, 0).hardWeight);
+    EXPECT_LT(voice(*engine, 1).filterCoeff, voice(*engine, 0).filterCoeff);
+    EXPECT_LT(noises[1].gainLeft, noises[0].gainLeft);
 }
 
 TEST(NoteOn, SoftPedalLeavesSoundingVoicesAlone)
@@ -185,14 +212,24 @@ TEST(NoteOn, SoftPedalLeavesSoundingVoicesAlone)
 
 TEST(NoteOn, ReadsTheSmoothedDynamicsWhileTheyRise)
 {
-    // Right after the first prepare dynamics, character and tightness are still at 0.
+    // Right after the first prepare dynamics, character and tightness are still at 0; 20 ms later
+    // dynamics have reached the default 0.54, which makes a half-velocity note louder.
+    const auto gainAtDynamics = [](float dynamics)
+    {
+        NoteOnContext context;
+        context.dynamics = dynamics;
+        Voice reference;
+        setupVoice(reference, 62, 0.5f, TestSounds::shared().keys[62], context);
+        return reference.gain;
+    };
     auto engine = makeEngine();
-    engine->noteOn(60, 0.5f);
-    EXPECT_NEAR(voice(*engine, 0).gain, 0.035f + 0.965f * std::pow(0.5f, 2.05f), 1e-6f);
+    engine->noteOn(62, 0.5f);
+    EXPECT_FLOAT_EQ(voice(*engine, 0).gain, gainAtDynamics(0.0f));
     EXPECT_EQ(voice(*engine, 0).position, 0.0);
     render(*engine, 960);
     engine->noteOn(62, 0.5f);
-    EXPECT_NEAR(voice(*engine, 1).gain, 0.035f + 0.965f * std::pow(0.5f, 2.05f - 0.7f * 0.54f), 1e-6f);
+    EXPECT_FLOAT_EQ(voice(*engine, 1).gain, gainAtDynamics(0.54f));
+    EXPECT_GT(voice(*engine, 1).gain, voice(*engine, 0).gain * 1.2f);
 }
 
 TEST(SustainPedal, HoldsReleasedKeysAndReleasesThemWhenLifted)
@@ -200,18 +237,18 @@ TEST(SustainPedal, HoldsReleasedKeysAndReleasesThemWhenLifted)
     auto engine = makeEngine();
     engine->noteOn(60, 0.8f);
     engine->setSustain(true, 1.0f);
-    EXPECT_TRUE(voice(*engine, 0).sustained);
+    EXPECT_TRUE(voice(*engine, 0).isSustained());
     engine->noteOff(60);
-    EXPECT_FALSE(voice(*engine, 0).releasing);
+    EXPECT_FALSE(voice(*engine, 0).isReleasing());
     engine->noteOn(64, 0.8f); // played with the pedal down: sustained at once
-    EXPECT_TRUE(voice(*engine, 1).sustained);
+    EXPECT_TRUE(voice(*engine, 1).isSustained());
 
     engine->setSustain(false, 0.0f);
-    EXPECT_TRUE(voice(*engine, 0).releasing);
-    EXPECT_FALSE(voice(*engine, 0).sustained);
-    EXPECT_FALSE(voice(*engine, 1).releasing); // its key is still down
+    EXPECT_TRUE(voice(*engine, 0).isReleasing());
+    EXPECT_FALSE(voice(*engine, 0).isSustained());
+    EXPECT_FALSE(voice(*engine, 1).isReleasing()); // its key is still down
     engine->noteOff(64);
-    EXPECT_TRUE(voice(*engine, 1).releasing);
+    EXPECT_TRUE(voice(*engine, 1).isReleasing());
 }
 
 TEST(SustainPedal, CatchesAReleaseOnlyAboveFifteenPercent)
@@ -229,8 +266,8 @@ TEST(SustainPedal, CatchesAReleaseOnlyAboveFifteenPercent)
         EXPECT_EQ(v.releaseLevel > 0.15f, early);
         const float level = v.releaseLevel;
         engine->setSustain(true, 1.0f);
-        EXPECT_EQ(v.releasing, !early);
-        EXPECT_EQ(v.sustained, early);
+        EXPECT_EQ(v.isReleasing(), !early);
+        EXPECT_EQ(v.isSustained(), early);
         if (early)
         {
             render(*engine, 4800, dryParams());
@@ -257,7 +294,7 @@ TEST(SustainPedal, AmountOnlyChangesTheNoise)
         const auto noisesBefore = activeNoises(*engine);
         engine->setSustain(c.down, c.amount);
         EXPECT_FLOAT_EQ(Inspect::sustainAmount(*engine), c.stored) << c.amount;
-        EXPECT_EQ(voice(*engine, 0).sustained, c.down);
+        EXPECT_EQ(voice(*engine, 0).isSustained(), c.down);
         if (c.noiseGain > 0.0f)
         {
             const auto& noise = Inspect::noiseVoices(*engine)[size_t(noisesBefore)];
@@ -299,16 +336,16 @@ TEST(Sostenuto, HoldsOnlyTheKeysDownWhenPressed)
     engine->noteOff(48);
     engine->noteOff(52);
     engine->noteOff(55);
-    EXPECT_TRUE(voice(*engine, 0).sostenutoHeld);
-    EXPECT_TRUE(voice(*engine, 0).sustained);
-    EXPECT_FALSE(voice(*engine, 0).releasing);
-    EXPECT_FALSE(voice(*engine, 1).releasing);
-    EXPECT_TRUE(voice(*engine, 2).releasing);
+    EXPECT_TRUE(voice(*engine, 0).isSostenutoHeld());
+    EXPECT_TRUE(voice(*engine, 0).isSustained());
+    EXPECT_FALSE(voice(*engine, 0).isReleasing());
+    EXPECT_FALSE(voice(*engine, 1).isReleasing());
+    EXPECT_TRUE(voice(*engine, 2).isReleasing());
 
     engine->setSostenuto(false);
-    EXPECT_TRUE(voice(*engine, 0).releasing);
-    EXPECT_TRUE(voice(*engine, 1).releasing);
-    EXPECT_TRUE(voice(*engine, 0).sustained); // kept: the display shows it pedal-held
+    EXPECT_TRUE(voice(*engine, 0).isReleasing());
+    EXPECT_TRUE(voice(*engine, 1).isReleasing());
+    EXPECT_TRUE(voice(*engine, 0).isSustained()); // kept: the display shows it pedal-held
     EXPECT_EQ(engine->keyStates[48].load(), KeyPedalHeld);
 }
 
@@ -321,12 +358,12 @@ TEST(Sostenuto, LiftingItKeepsHeldKeysAndSustainedNotes)
     engine->noteOff(52);
     engine->setSustain(true, 1.0f);
     engine->setSostenuto(false);
-    EXPECT_FALSE(voice(*engine, 0).releasing); // key still down
-    EXPECT_FALSE(voice(*engine, 0).sostenutoHeld);
-    EXPECT_FALSE(voice(*engine, 1).releasing); // sustain pedal down
+    EXPECT_FALSE(voice(*engine, 0).isReleasing()); // key still down
+    EXPECT_FALSE(voice(*engine, 0).isSostenutoHeld());
+    EXPECT_FALSE(voice(*engine, 1).isReleasing()); // sustain pedal down
     engine->setSustain(false, 0.0f);
-    EXPECT_TRUE(voice(*engine, 1).releasing);
-    EXPECT_FALSE(voice(*engine, 0).releasing);
+    EXPECT_TRUE(voice(*engine, 1).isReleasing());
+    EXPECT_FALSE(voice(*engine, 0).isReleasing());
 }
 
 TEST(Sostenuto, HeldVoiceSurvivesTheSustainPedalGoingUp)
@@ -337,8 +374,8 @@ TEST(Sostenuto, HeldVoiceSurvivesTheSustainPedalGoingUp)
     engine->setSustain(true, 1.0f);
     engine->noteOff(48);
     engine->setSustain(false, 0.0f);
-    EXPECT_FALSE(voice(*engine, 0).releasing);
-    EXPECT_TRUE(voice(*engine, 0).sustained);
+    EXPECT_FALSE(voice(*engine, 0).isReleasing());
+    EXPECT_TRUE(voice(*engine, 0).isSustained());
 }
 
 TEST(Events, AllNotesOffReleasesEverythingButKeepsThePedals)
@@ -351,12 +388,12 @@ TEST(Events, AllNotesOffReleasesEverythingButKeepsThePedals)
     for (int i = 0; i < 2; ++i)
     {
         const auto& v = voice(*engine, i);
-        EXPECT_TRUE(v.releasing);
-        EXPECT_FALSE(v.keyDown || v.sustained || v.sostenutoHeld);
+        EXPECT_TRUE(v.isReleasing());
+        EXPECT_FALSE(v.isKeyHeld() || v.isSustained() || v.isSostenutoHeld());
     }
-    EXPECT_TRUE(voice(*engine, 0).quickFade); // the fade goes on
+    EXPECT_TRUE(voice(*engine, 0).isFading()); // the fade goes on
     engine->noteOn(62, 0.7f);
-    EXPECT_TRUE(voice(*engine, 2).sustained);
+    EXPECT_TRUE(voice(*engine, 2).isSustained());
 }
 
 TEST(Events, ResetControllersReleasesPedalHeldVoicesOnly)
@@ -373,14 +410,14 @@ TEST(Events, ResetControllersReleasesPedalHeldVoicesOnly)
     engine->resetControllers();
 
     EXPECT_EQ(activeNoises(*engine), noises); // no pedal-up noise
-    EXPECT_TRUE(voice(*engine, 0).releasing);
-    EXPECT_FALSE(voice(*engine, 0).sustained || voice(*engine, 0).sostenutoHeld);
-    EXPECT_FALSE(voice(*engine, 1).releasing);
-    EXPECT_TRUE(voice(*engine, 1).sustained); // held by its key: untouched
+    EXPECT_TRUE(voice(*engine, 0).isReleasing());
+    EXPECT_FALSE(voice(*engine, 0).isSustained() || voice(*engine, 0).isSostenutoHeld());
+    EXPECT_FALSE(voice(*engine, 1).isReleasing());
+    EXPECT_TRUE(voice(*engine, 1).isSustained()); // held by its key: untouched
     EXPECT_EQ(Inspect::pitchBend(*engine), 0.0f);
     EXPECT_EQ(Inspect::sustainAmount(*engine), 0.0f);
     engine->noteOn(64, 1.0f);
-    EXPECT_FALSE(voice(*engine, 2).sustained);
+    EXPECT_FALSE(voice(*engine, 2).isSustained());
     EXPECT_LT(voice(*engine, 1).gain, 0.9f);            // played through the soft pedal
     EXPECT_FLOAT_EQ(voice(*engine, 2).gain, 1.0f);      // the soft pedal is up again
 }
@@ -422,17 +459,34 @@ TEST(HammerNoises, GainPanAndRateFollowKeyAndVelocity)
     const auto& noises = Inspect::noiseVoices(*engine);
     const auto& hammer = *engine->hammerSamples[1];
 
-    // A0 at full velocity: gain 1.0 x 0.5, pan -0.3, rate 0.92.
+    // A0 at full velocity: gain 0.5, pan -0.3, rate 0.92.
     EXPECT_NEAR(noises[0].gainLeft, 0.5f * std::sqrt(0.65f), 1e-6f);
     EXPECT_NEAR(noises[0].gainRight, 0.5f * std::sqrt(0.35f), 1e-6f);
     EXPECT_NEAR(noises[0].increment, hammer.sampleRate / 48000.0 * 0.92, 1e-6);
-    // C8 at 0.5: gain 0.72 x (0.06 + 0.44 x 0.5^1.3), pan 0.3, rate 1.21.
-    const float g = 0.72f * (0.06f + 0.44f * std::pow(0.5f, 1.3f));
-    EXPECT_NEAR(noises[1].gainRight, g * std::sqrt(0.65f), 1e-6f);
+    // C8 at 0.5: gain 0.171861, pan 0.3, rate 1.21.
+    EXPECT_NEAR(noises[1].gainRight, 0.171861f * std::sqrt(0.65f), 1e-6f);
     EXPECT_NEAR(noises[1].increment, 1.21, 1e-6);
     // Its key release: 0.065, same pan, rate 1.12.
     EXPECT_NEAR(noises[2].gainLeft, 0.065f * std::sqrt(0.35f), 1e-6f);
     EXPECT_NEAR(noises[2].increment, 1.12, 1e-9);
+}
+
+TEST(HammerNoises, LouderWithVelocityAndInTheBass)
+{
+    const auto& key = TestSounds::shared().keys[60];
+    const NoteOnContext context;
+    for (const int note : { 21, 48, 84 })
+    {
+        float previous = 0.0f;
+        for (const float velocity : { 0.02f, 0.2f, 0.5f, 0.8f, 1.0f })
+        {
+            const auto strike = strikeNote(note, velocity, key, context);
+            EXPECT_GT(strike.hammerGain, previous) << note << " " << velocity;
+            previous = strike.hammerGain;
+            EXPECT_GT(strike.hammerGain, strikeNote(note + 12, velocity, key, context).hammerGain) << note;
+            EXPECT_LT(strike.hammerRate, strikeNote(note + 12, velocity, key, context).hammerRate) << note;
+        }
+    }
 }
 
 TEST(HammerNoises, OneKeyReleaseNoisePerCall)
@@ -440,7 +494,7 @@ TEST(HammerNoises, OneKeyReleaseNoisePerCall)
     auto engine = makeEngine();
     engine->noteOn(60, 0.8f);
     engine->noteOn(60, 0.8f); // two voices of one note, only the new one held by the key
-    Inspect::voices(*engine)[0].keyDown = true;
+    Inspect::voices(*engine)[0] = voice(*engine, 1); // now both are
     const int counter = Inspect::noiseCounter(*engine);
     engine->noteOff(60);
     EXPECT_EQ(Inspect::noiseCounter(*engine), counter + 1);
@@ -486,9 +540,9 @@ TEST(KeyDisplay, HeldPedalHeldFadingAndReleasing)
     EXPECT_EQ(engine->keyStates[62].load(), KeyPedalHeld);
 
     // A held and a pedal-held voice of one note show both bits.
-    Inspect::voices(*engine)[size_t(voiceOf(*engine, 64, true))].quickFade = false;
-    Inspect::voices(*engine)[size_t(voiceOf(*engine, 64, true))].keyDown = false;
-    Inspect::voices(*engine)[size_t(voiceOf(*engine, 64, true))].sustained = true;
+    auto& fading = Inspect::voices(*engine)[size_t(voiceOf(*engine, 64, true))];
+    fading = voice(*engine, voiceOf(*engine, 64));
+    fading.liftKey(true);
     engine->noteOff(66); // republishes
     EXPECT_EQ(engine->keyStates[64].load(), KeyHeld | KeyPedalHeld);
 

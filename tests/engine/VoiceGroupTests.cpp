@@ -80,12 +80,9 @@ TEST_P(GroupedVoices, SoundLikeTheirOwnRender)
         {
             auto& voice = (*voices)[slot];
             if (played >= c.releaseAfter && c.releaseAfter >= 0)
-                voice.releasing = true;
-            if (played >= c.fadeAfter && c.fadeAfter >= 0 && !voice.quickFade)
-            {
-                voice.quickFade = true;
-                voice.fadeStep = 0.003f;
-            }
+                voice.release();
+            if (played >= c.fadeAfter && c.fadeAfter >= 0 && !voice.isFading())
+                voice.fadeOut(0.003f);
         }
         if (reference[slot].active)
             reference[slot].render(n, lift.data(), refL.data() + played, refR.data() + played);

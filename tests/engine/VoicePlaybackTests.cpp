@@ -33,10 +33,10 @@ TEST(ReadInterpolated, HitsStoredFramesAndInterpolatesCubically)
     // A cubic through the four taps reproduces a parabola exactly, a line too.
     EXPECT_FLOAT_EQ(readInterpolated(*ramp, 0, 3.25), 3.25f * 3.25f * 0.5f);
     EXPECT_FLOAT_EQ(readInterpolated(*ramp, 1, 4.5), -4.5f * 0.5f);
-    // The first frame repeats itself in place of the missing one before it.
-    const float c1 = 0.5f * (1.0f - 0.0f), c2 = 0.0f - 0.0f + 2.0f * 1.0f - 0.5f * 4.0f,
-                c3 = 0.5f * (4.0f - 0.0f) + 1.5f * (0.0f - 1.0f);
-    EXPECT_FLOAT_EQ(readInterpolated(*ramp, 0, 0.5), (((c3 * 0.5f + c2) * 0.5f + c1) * 0.5f) * 0.5f);
+    // The first frame repeats itself in place of the missing one before it: halfway between frames
+    // a Catmull-Rom spline gives (9 (x0 + x1) - x-1 - x2) / 16, here (9 (0 + 1) - 0 - 4) / 16.
+    EXPECT_FLOAT_EQ(readInterpolated(*ramp, 0, 0.5), 5.0f / 16.0f * 0.5f);
+    EXPECT_FLOAT_EQ(readInterpolated(*ramp, 0, 4.5), (9.0f * (16.0f + 25.0f) - 9.0f - 36.0f) / 16.0f * 0.5f);
 }
 
 TEST(ReadInterpolated, SilenceOutsideTheData)
@@ -80,9 +80,8 @@ TEST(SetupVoice, VelocityGainLayerBlendAndToneCutoff)
     // velocity, dynamics, character, tightness, note, brightness -> soft, hard, gain, cutoff
     const SetupCase cases[] = {
         { 1.0f, 1.0f, 0.0f, 0.5f, 108, 1.0f, 0.0f, 1.0f, 1.0f, 8240.0 },
-        { 1.0f, 0.0f, 0.5f, 0.5f, 60, 1.0f, 0.76041f, 0.64945f, 1.0f, 5490.0 + 950.0 * 39.0 / 87.0 - 375.0 },
-        { 0.5f, 0.52f, 0.56f, 0.52f, 60, 1.0f, 0.8842f, 0.4671f, 0.3354f,
-          290.0 + 5200.0 * std::pow(0.5, 1.75) + 936.0 - 420.0 + 950.0 * 39.0 / 87.0 },
+        { 1.0f, 0.0f, 0.5f, 0.5f, 60, 1.0f, 0.76041f, 0.64945f, 1.0f, 5540.862 },
+        { 0.5f, 0.52f, 0.56f, 0.52f, 60, 1.0f, 0.8842f, 0.4671f, 0.3354f, 2777.831 },
         { 0.02f, 0.0f, 1.0f, 0.0f, 21, 1.0f, 0.99999f, 0.0053f, 0.035f, 240.0 }, // negative F held at 240 Hz
         { 1.0f, 1.0f, 0.0f, 0.0f, 108, 3.0f, 0.0f, 1.0f, 1.0f, 0.44 * 48000.0 },
     };
@@ -99,6 +98,48 @@ TEST(SetupVoice, VelocityGainLayerBlendAndToneCutoff)
     }
 }
 
+TEST(SetupVoice, HarderStrikesAreLouderBrighterAndMoreOfTheHardLayer)
+{
+    const auto& key = TestSounds::shared().keys[60];
+    for (const float dynamics : { 0.0f, 0.54f, 1.0f })
+    {
+        for (const int note : { 21, 60, 100 })
+        {
+            NoteOnContext context;
+            context.dynamics = dynamics;
+            Voice softer;
+            setupVoice(softer, note, 0.02f, key, context);
+            for (const float velocity : { 0.1f, 0.3f, 0.6f, 0.9f })
+            {
+                Voice harder;
+                setupVoice(harder, note, velocity, key, context);
+                EXPECT_GT(harder.gain, softer.gain) << dynamics << " " << note << " " << velocity;
+                EXPECT_GT(harder.hardWeight, softer.hardWeight) << dynamics << " " << note << " " << velocity;
+                EXPECT_GE(harder.filterCoeff, softer.filterCoeff) << dynamics << " " << note << " " << velocity;
+                EXPECT_GT(harder.attackStep, softer.attackStep) << dynamics << " " << note << " " << velocity;
+                softer = harder;
+            }
+        }
+    }
+}
+
+TEST(SetupVoice, ToneBrightensUpTheKeyboardAndDarkensWithCharacter)
+{
+    const auto& key = TestSounds::shared().keys[60];
+    const auto cutoffFor = [&key](int note, float character)
+    {
+        NoteOnContext context;
+        context.dynamics = 0.5f;
+        context.character = character;
+        Voice voice;
+        setupVoice(voice, note, 0.5f, key, context);
+        return cutoffOf(voice.filterCoeff, 48000.0);
+    };
+    EXPECT_GT(cutoffFor(108, 0.5f), cutoffFor(60, 0.5f));
+    EXPECT_GT(cutoffFor(60, 0.5f), cutoffFor(21, 0.5f));
+    EXPECT_LT(cutoffFor(60, 1.0f), cutoffFor(60, 0.0f));
+}
+
 TEST(SetupVoice, GainIsFullAtFullVelocityForAnyDynamics)
 {
     const auto& key = TestSounds::shared().keys[60];
@@ -113,17 +154,18 @@ TEST(SetupVoice, GainIsFullAtFullVelocityForAnyDynamics)
 struct AttackCase
 {
     float tightness, velocity, attackTime;
-    double samples; // attack length at 48 kHz
+    double samples;    // attack length at 48 kHz
+    double startFrame; // frames of the recorded attack skipped, at 48 kHz
 };
 
 TEST(SetupVoice, AttackLengthAndStartSkip)
 {
     const auto& key = TestSounds::shared().keys[60];
     const AttackCase cases[] = {
-        { 0.52f, 0.8f, 0.0f, 48000.0 * 0.016 * (1.0 - 0.93 * 0.52) * (1.35 - 0.6) }, // about 297
-        { 0.0f, 0.02f, 0.0f, 48000.0 * 0.016 * 1.335 },
-        { 1.0f, 1.0f, 0.01f, 48000.0 * (0.01 + 0.016 * 0.07 * 0.6) },
-        { 1.0f, 1.0f, 0.0f, 48000.0 * 0.016 * 0.07 * 0.6 }, // 32.3 samples
+        { 0.52f, 0.8f, 0.0f, 297.4464, 336.96 },
+        { 0.0f, 0.02f, 0.0f, 1025.28, 0.0 },     // the longest: 21.4 ms
+        { 1.0f, 1.0f, 0.01f, 512.256, 720.0 },   // the voicing's attack time adds on
+        { 1.0f, 1.0f, 0.0f, 32.256, 720.0 },     // the shortest, skipping the whole 15 ms
     };
     for (const auto& c : cases)
     {
@@ -134,8 +176,7 @@ TEST(SetupVoice, AttackLengthAndStartSkip)
         setupVoice(voice, 60, c.velocity, key, context);
         EXPECT_NEAR(1.0 / voice.attackStep, c.samples, c.samples * 1e-5);
         EXPECT_EQ(voice.attackLevel, 0.0f);
-        // Tightness skips up to 15 ms at full velocity.
-        EXPECT_NEAR(voice.position, 48000.0 * (0.5 + 0.5 * c.velocity) * c.tightness * 0.015, 1e-3);
+        EXPECT_NEAR(voice.position, c.startFrame, 1e-3);
     }
 
     // The attack of the first case counts out in rendered samples too.
@@ -182,7 +223,8 @@ TEST(SetupVoice, BasePitchFromRootAndRates)
 double secondsUntilSilent(Voice& voice, double rate, bool releaseAtOnce)
 {
     voice.active = true;
-    voice.releasing = releaseAtOnce;
+    if (releaseAtOnce)
+        voice.release();
     voice.rate = voice.baseRate;
     constexpr int chunk = 4096;
     std::vector<float> lift(chunk, 1.0f), l(chunk), r(chunk);
@@ -298,9 +340,10 @@ TEST(VoiceSum, VoiceByVoiceEqualsSampleBySample)
         setupVoice(voice, 40 + 7 * v, 0.2f + 0.13f * float(v), sounds.keys[size_t(40 + 7 * v)], context);
         voice.active = true;
         voice.rate = voice.baseRate * 1.01;
-        voice.releasing = v % 2 == 1;
-        voice.quickFade = v == 4;
-        voice.fadeStep = 1.0f / 300.0f;
+        if (v % 2 == 1)
+            voice.release();
+        if (v == 4)
+            voice.fadeOut(1.0f / 300.0f);
     }
     auto b = a;
     constexpr int n = 512;
