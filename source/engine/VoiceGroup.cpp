@@ -38,9 +38,9 @@ bool playsWholeBlock(const Voice& voice, int numSamples) noexcept
 
     return voice.position + voice.rate * steps + 1.0 < Voice::endOf(*voice.softLayer) &&
            lowestAfter(voice.decayLevel, voice.decayCoeff) > double(Voice::decayFloor) * 1.001 &&
-           (!voice.releasing ||
+           (!voice.isReleasing() ||
             lowestAfter(voice.releaseLevel, voice.releaseCoeff) > double(Voice::releaseFloor) * 1.001) &&
-           (!voice.quickFade || double(voice.fadeLevel) - double(voice.fadeStep) * steps > 0.001);
+           (!voice.isFading() || double(voice.fadeLevel) - double(voice.fadeStep) * steps > 0.001);
 }
 } // namespace
 
@@ -240,11 +240,11 @@ void VoiceGroupRenderer::layOutInStep(Voice* const* group, size_t half, const st
         attack[k] = voice.attackLevel;
         attackStep[k] = voice.attackStep;
         release[k] = voice.releaseLevel;
-        releaseCoeff[k] = voice.releasing ? voice.releaseCoeff : 1.0f;
+        releaseCoeff[k] = voice.isReleasing() ? voice.releaseCoeff : 1.0f;
         decay[k] = voice.decayLevel;
         decayCoeff[k] = voice.decayCoeff;
         fade[k] = voice.fadeLevel;
-        fadeStep[k] = voice.quickFade ? voice.fadeStep : 0.0f;
+        fadeStep[k] = voice.isFading() ? voice.fadeStep : 0.0f;
         gain[k] = voice.gain;
         startFrame[k] = static_cast<int32_t>(voice.position);
     }
