@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParameterTable.h"
 #include "core/SustainText.h"
 #include "core/TeskPianoProcessor.h"
 
@@ -25,6 +26,11 @@ constexpr int sustainControllerDownAbove = 9;
 constexpr float sustainPollDeadBand = 0.004f;
 constexpr float pitchWheelRangeSemitones = 2.0f;
 
+// The parameters that MIDI controllers move.
+constexpr ParameterIndex sustainParameter = parameterIndex(ParamIds::sustain);
+constexpr ParameterIndex dynamicsParameter = parameterIndex(ParamIds::dynamics);
+constexpr ParameterIndex expressionParameter = parameterIndex(ParamIds::expression);
+
 template <typename Engine>
 void TeskPianoProcessor::prepareToPlayWith(Engine& target, double sampleRate, int maximumBlockSize)
 {
@@ -32,7 +38,7 @@ void TeskPianoProcessor::prepareToPlayWith(Engine& target, double sampleRate, in
     target.prepare(sampleRate, maximumBlockSize);
 
     // A pedal held in the parameter must survive a re-preparation of the engine.
-    const float sustain = rawValue(ParamIds::sustainIndex);
+    const float sustain = rawValue(sustainParameter);
     lastSustain.store(sustain, std::memory_order_relaxed);
     target.setSustain(sustain >= sustainPedalDownFrom, sustain);
 }
@@ -67,7 +73,7 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
         playUiEvent(uiEvents[static_cast<size_t>(start2 + i)]);
     uiEventFifo.finishedRead(size1 + size2);
 
-    const float sustain = rawValue(ParamIds::sustainIndex);
+    const float sustain = rawValue(sustainParameter);
     if (std::abs(sustain - lastSustain.load(std::memory_order_relaxed)) > sustainPollDeadBand)
     {
         lastSustain.store(sustain, std::memory_order_relaxed);
@@ -108,21 +114,21 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
             case MidiControllers::sustain:
                 target.setSustain(value > sustainControllerDownAbove, amount);
                 lastSustain.store(amount, std::memory_order_relaxed);
-                setParameterNotifyingHost(ParamIds::sustainIndex, amount);
+                setParameterNotifyingHost(sustainParameter, amount);
                 break;
             case MidiControllers::sostenuto: target.setSostenuto(value > 63); break;
             case MidiControllers::softPedal: target.setSoftPedal(value > 63); break;
             case MidiControllers::modulationWheel:
                 params.dynamics = amount;
-                setParameterNotifyingHost(ParamIds::dynamicsIndex, amount);
+                setParameterNotifyingHost(dynamicsParameter, amount);
                 break;
             case MidiControllers::expression:
                 params.expression = amount;
-                setParameterNotifyingHost(ParamIds::expressionIndex, amount);
+                setParameterNotifyingHost(expressionParameter, amount);
                 break;
             case MidiControllers::resetAllControllers:
                 lastSustain.store(0.0f, std::memory_order_relaxed);
-                setParameterNotifyingHost(ParamIds::sustainIndex, 0.0f);
+                setParameterNotifyingHost(sustainParameter, 0.0f);
                 target.resetControllers();
                 break;
             case MidiControllers::allNotesOff:
