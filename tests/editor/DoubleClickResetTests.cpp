@@ -41,7 +41,8 @@ TEST(DoubleClickReset, EverySliderReturnsItsParameterToTheParametersDefault)
     // Every parameter with a range of values but the pedal has its slider.
     size_t expectedSliders = 0;
     for (const auto& spec : parameterTable)
-        expectedSliders += spec.isSwitch || std::string_view(spec.id) == ParamIds::sustain ? 0 : 1;
+        if (!spec.isSwitch && std::string_view(spec.id) != ParamIds::sustain)
+            ++expectedSliders;
     ASSERT_EQ(sliders.size(), expectedSliders);
 
     for (auto* slider : sliders)
