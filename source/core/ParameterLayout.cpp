@@ -13,13 +13,15 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter(const ParameterSpec& s
     const juce::ParameterID id{spec.id, versionHint};
 
     if (spec.isSwitch)
-        return std::make_unique<juce::AudioParameterBool>(id, spec.name, spec.defaultValue >= 0.5f,
-                                                          juce::AudioParameterBoolAttributes().withLabel(spec.label));
+        return std::make_unique<juce::AudioParameterBool>(
+            id, spec.name, spec.defaultValue >= 0.5f,
+            juce::AudioParameterBoolAttributes().withLabel(spec.label));
 
     auto attributes = juce::AudioParameterFloatAttributes().withLabel(spec.label);
     // Without conversions of its own a parameter keeps the framework's plain number.
     if (const auto toText = spec.valueToText)
-        attributes = attributes.withStringFromValueFunction([toText](float value, int) { return toText(value); });
+        attributes =
+            attributes.withStringFromValueFunction([toText](float value, int) { return toText(value); });
     if (const auto fromText = spec.textToValue)
         attributes = attributes.withValueFromStringFunction(fromText);
 

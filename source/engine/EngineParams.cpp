@@ -28,7 +28,8 @@ template <typename Record>
 void replaceNaNs(Record& record, const Record& fallback) noexcept
 {
     auto members = membersOf(record);
-    replaceEachNaN(members, membersOf(fallback), std::make_index_sequence<std::tuple_size_v<decltype(members)>>());
+    replaceEachNaN(members, membersOf(fallback),
+                   std::make_index_sequence<std::tuple_size_v<decltype(members)>>());
 }
 
 void replaceNaN(EngineVoicing& voicing, const EngineVoicing& fallback) noexcept

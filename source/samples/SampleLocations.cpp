@@ -38,7 +38,8 @@ SampleLocations SampleLocations::forThisMachine()
     locations.systemSupport = systemDataFolder();
     locations.userSupport = userDataFolder();
 #endif
-    locations.bundleSamples = bundleSamplesFor(juce::File::getSpecialLocation(juce::File::currentExecutableFile));
+    locations.bundleSamples =
+        bundleSamplesFor(juce::File::getSpecialLocation(juce::File::currentExecutableFile));
     return locations;
 }
 
