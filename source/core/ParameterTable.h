@@ -70,8 +70,9 @@ struct ParameterSpec
     float (*textToValue)(const juce::String& text) = nullptr;
 };
 
-// The host parameters, in the order the host lists them. VST3 and LV2 number the parameters by
-// this order and saved states name them by ID, so rows are only ever added at the end.
+// The host parameters, in the order the host lists them. VST3 parameter numbers are made from the
+// IDs and saved states and presets name parameters by ID: an ID never changes, and new rows go at
+// the end so that the host's list keeps its order.
 // clang-format off
 inline constexpr std::array<ParameterSpec, 17> parameterTable{{
     // id                   name                  switch range                         default snapshot                    preset column
