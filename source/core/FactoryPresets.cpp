@@ -1,3 +1,4 @@
+#include "core/ParameterTable.h"
 #include "core/TeskPianoProcessor.h"
 
 namespace tesk
@@ -38,25 +39,9 @@ void TeskPianoProcessor::applyPreset(int index)
     // presetIndex at the start of every block, before any event of that block.
 
     const auto& preset = factoryPresets()[static_cast<size_t>(chosen)];
-    using namespace ParamIds;
-    const std::pair<Index, float> values[]{
-        {expressionIndex, preset.expression},
-        {dynamicsIndex, preset.dynamics},
-        {characterIndex, preset.character},
-        {ribbonIndex, preset.ribbon},
-        {ribbonOnIndex, preset.ribbonOn ? 1.0f : 0.0f},
-        {closeIndex, preset.close},
-        {closeOnIndex, preset.closeOn ? 1.0f : 0.0f},
-        {ambienceIndex, preset.ambience},
-        {ambienceOnIndex, preset.ambienceOn ? 1.0f : 0.0f},
-        {reverbIndex, preset.reverb},
-        {tightnessIndex, preset.tightness},
-        {hammersIndex, preset.hammers},
-        {pedalIndex, preset.pedal},
-    };
-
-    for (const auto& [parameter, value] : values)
-        setParameterNotifyingHost(parameter, value);
+    for (ParameterIndex i = 0; i < parameterTable.size(); ++i)
+        if (const auto& column = parameterTable[i].presetColumn; column.exists())
+            setParameterNotifyingHost(i, column.read(preset));
 }
 
 int TeskPianoProcessor::getNumPrograms()
@@ -86,7 +71,7 @@ const juce::String TeskPianoProcessor::getProgramName(int index)
     const auto& presets = factoryPresets();
     if (index >= 0 && index < static_cast<int>(presets.size()))
         return presets[static_cast<size_t>(index)].name;
-    return "Marlune";
+    return unlistedProgramName;
 }
 
 void TeskPianoProcessor::changeProgramName(int, const juce::String&) {}

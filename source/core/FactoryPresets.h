@@ -19,4 +19,8 @@ struct FactoryPreset
     EngineVoicing voicing;
 };
 
+// The program name a host is given for a number outside the preset list, which a restored state
+// can hold.
+inline constexpr const char* unlistedProgramName = "Marlune";
+
 } // namespace tesk

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <array>
-
 namespace tesk::ParamIds
 {
 
-// The seventeen parameter IDs, in the order the host lists them.
+// The parameter IDs, the keys by which code reaches a parameter in the tree. Their order and
+// everything else about the parameters is in ParameterTable.h.
 inline constexpr const char* sustain = "sustain";
 inline constexpr const char* expression = "expression";
 inline constexpr const char* dynamics = "dynamics";
@@ -23,32 +22,5 @@ inline constexpr const char* pedal = "pedal";
 inline constexpr const char* tune = "tune";
 inline constexpr const char* pan = "pan";
 inline constexpr const char* vol = "vol";
-
-inline constexpr std::array<const char*, 17> all{sustain,  expression, dynamics,   character, ribbon, ribbonOn,
-                                                 close,    closeOn,    ambience,   ambienceOn, reverb,
-                                                 tightness, hammers,   pedal,      tune,      pan,    vol};
-
-// Positions in `all`, for the processor's table of raw value handles.
-enum Index
-{
-    sustainIndex,
-    expressionIndex,
-    dynamicsIndex,
-    characterIndex,
-    ribbonIndex,
-    ribbonOnIndex,
-    closeIndex,
-    closeOnIndex,
-    ambienceIndex,
-    ambienceOnIndex,
-    reverbIndex,
-    tightnessIndex,
-    hammersIndex,
-    pedalIndex,
-    tuneIndex,
-    panIndex,
-    volIndex,
-    count
-};
 
 } // namespace tesk::ParamIds

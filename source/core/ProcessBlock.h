@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ParameterTable.h"
 #include "core/SustainPedal.h"
 #include "core/TeskPianoProcessor.h"
 
@@ -24,6 +25,11 @@ constexpr float pitchWheelRangeSemitones = 2.0f;
 // The sostenuto and soft pedals are switches: down in the upper half of the controller's range.
 constexpr int switchPedalDownAbove = 63;
 
+// The parameters that MIDI controllers move.
+constexpr ParameterIndex sustainParameter = parameterIndex(ParamIds::sustain);
+constexpr ParameterIndex dynamicsParameter = parameterIndex(ParamIds::dynamics);
+constexpr ParameterIndex expressionParameter = parameterIndex(ParamIds::expression);
+
 template <typename Engine>
 void TeskPianoProcessor::prepareToPlayWith(Engine& target, double sampleRate, int maximumBlockSize)
 {
@@ -31,7 +37,7 @@ void TeskPianoProcessor::prepareToPlayWith(Engine& target, double sampleRate, in
     target.prepare(sampleRate, maximumBlockSize);
 
     // A pedal held in the parameter must survive a re-preparation of the engine.
-    const float sustain = rawValue(ParamIds::sustainIndex);
+    const float sustain = rawValue(sustainParameter);
     lastSustain.store(sustain, std::memory_order_relaxed);
     target.setSustain(isSustainAmountDown(sustain), sustain);
 }
@@ -66,7 +72,7 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
         playUiEvent(uiEvents[static_cast<size_t>(start2 + i)]);
     uiEventFifo.finishedRead(size1 + size2);
 
-    const float sustain = rawValue(ParamIds::sustainIndex);
+    const float sustain = rawValue(sustainParameter);
     if (std::abs(sustain - lastSustain.load(std::memory_order_relaxed)) > sustainPollDeadBand)
     {
         lastSustain.store(sustain, std::memory_order_relaxed);
@@ -107,21 +113,21 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
             case MidiControllers::sustain:
                 target.setSustain(isSustainControllerDown(value), amount);
                 lastSustain.store(amount, std::memory_order_relaxed);
-                setParameterNotifyingHost(ParamIds::sustainIndex, amount);
+                setParameterNotifyingHost(sustainParameter, amount);
                 break;
             case MidiControllers::sostenuto: target.setSostenuto(value > switchPedalDownAbove); break;
             case MidiControllers::softPedal: target.setSoftPedal(value > switchPedalDownAbove); break;
             case MidiControllers::modulationWheel:
                 params.dynamics = amount;
-                setParameterNotifyingHost(ParamIds::dynamicsIndex, amount);
+                setParameterNotifyingHost(dynamicsParameter, amount);
                 break;
             case MidiControllers::expression:
                 params.expression = amount;
-                setParameterNotifyingHost(ParamIds::expressionIndex, amount);
+                setParameterNotifyingHost(expressionParameter, amount);
                 break;
             case MidiControllers::resetAllControllers:
                 lastSustain.store(0.0f, std::memory_order_relaxed);
-                setParameterNotifyingHost(ParamIds::sustainIndex, 0.0f);
+                setParameterNotifyingHost(sustainParameter, 0.0f);
                 target.resetControllers();
                 break;
             case MidiControllers::allNotesOff:

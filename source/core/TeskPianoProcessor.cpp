@@ -11,10 +11,10 @@ TeskPianoProcessor::TeskPianoProcessor()
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       apvts(*this, nullptr, "TeskPianoParams", createParameterLayout())
 {
-    for (size_t i = 0; i < ParamIds::all.size(); ++i)
+    for (ParameterIndex i = 0; i < parameterTable.size(); ++i)
     {
-        rawValues[i] = apvts.getRawParameterValue(ParamIds::all[i]);
-        parameters[i] = apvts.getParameter(ParamIds::all[i]);
+        rawValues[i] = apvts.getRawParameterValue(parameterTable[i].id);
+        parameters[i] = apvts.getParameter(parameterTable[i].id);
         jassert(rawValues[i] != nullptr && parameters[i] != nullptr);
     }
 
@@ -87,30 +87,13 @@ void TeskPianoProcessor::queueUiEvent(const UiEvent& event)
 
 EngineParams TeskPianoProcessor::takeParameterSnapshot() const
 {
-    using namespace ParamIds;
-    const auto isOn = [this](Index index) { return rawValue(index) >= 0.5f; };
-
     EngineParams params;
-    params.expression = rawValue(expressionIndex);
-    params.dynamics = rawValue(dynamicsIndex);
-    params.character = rawValue(characterIndex);
-    params.ribbon = rawValue(ribbonIndex);
-    params.ribbonOn = isOn(ribbonOnIndex);
-    params.close = rawValue(closeIndex);
-    params.closeOn = isOn(closeOnIndex);
-    params.ambience = rawValue(ambienceIndex);
-    params.ambienceOn = isOn(ambienceOnIndex);
-    params.reverb = rawValue(reverbIndex);
-    params.tightness = rawValue(tightnessIndex);
-    params.hammers = rawValue(hammersIndex);
-    params.pedal = rawValue(pedalIndex);
-    params.tune = rawValue(tuneIndex);
-    params.pan = rawValue(panIndex);
-    params.volumeDb = rawValue(volIndex);
+    for (ParameterIndex i = 0; i < parameterTable.size(); ++i)
+        parameterTable[i].snapshotField.write(params, rawValue(i));
     return params;
 }
 
-void TeskPianoProcessor::setParameterNotifyingHost(ParamIds::Index index, float plainValue)
+void TeskPianoProcessor::setParameterNotifyingHost(ParameterIndex index, float plainValue)
 {
     auto* parameter = parameters[index];
     parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));

@@ -2,7 +2,7 @@
 
 #include "core/EditorScale.h"
 #include "core/FactoryPresets.h"
-#include "core/ParameterIds.h"
+#include "core/ParameterTable.h"
 #include "core/UiEvent.h"
 #include "core/UserPresetFile.h"
 #include "core/UserPresetLibrary.h"
@@ -95,8 +95,8 @@ public:
 private:
     void queueUiEvent(const UiEvent& event);
     EngineParams takeParameterSnapshot() const;
-    float rawValue(ParamIds::Index index) const { return rawValues[index]->load(std::memory_order_relaxed); }
-    void setParameterNotifyingHost(ParamIds::Index index, float plainValue);
+    float rawValue(ParameterIndex index) const { return rawValues[index]->load(std::memory_order_relaxed); }
+    void setParameterNotifyingHost(ParameterIndex index, float plainValue);
     void replaceParameterState(juce::ValueTree tree);
     std::optional<UserPresetContent> readUserPreset(const juce::File& file) const;
 
@@ -105,8 +105,8 @@ private:
     std::array<UiEvent, uiQueueSize> uiEvents{};
     std::atomic<float> lastSustain{0.0f};
     // Looked up once: the audio thread writes controller moves through these without a search by name.
-    std::array<std::atomic<float>*, ParamIds::count> rawValues{};
-    std::array<juce::RangedAudioParameter*, ParamIds::count> parameters{};
+    std::array<std::atomic<float>*, parameterTable.size()> rawValues{};
+    std::array<juce::RangedAudioParameter*, parameterTable.size()> parameters{};
 
     juce::File userPresetFolder; // none: the data folder's
     juce::String userPresetName; // written and read on the message thread only

@@ -8,7 +8,10 @@ namespace
 {
 std::vector<juce::String> allParameterIds()
 {
-    return {ParamIds::all.begin(), ParamIds::all.end()};
+    std::vector<juce::String> ids;
+    for (const auto& spec : parameterTable)
+        ids.emplace_back(spec.id);
+    return ids;
 }
 } // namespace
 
@@ -29,8 +32,8 @@ juce::String TeskPianoProcessor::saveUserPreset(const juce::String& name)
 
     UserPresetContent content;
     content.voicing = clampedPresetIndex(presetIndex.load(std::memory_order_relaxed));
-    for (size_t i = 0; i < ParamIds::all.size(); ++i)
-        content.values.emplace_back(ParamIds::all[i], rawValue(static_cast<ParamIds::Index>(i)));
+    for (ParameterIndex i = 0; i < parameterTable.size(); ++i)
+        content.values.emplace_back(parameterTable[i].id, rawValue(i));
 
     if (!userPresets().write(name, UserPresetFile::textOf(content)))
         return "The preset could not be written to the Presets folder.";

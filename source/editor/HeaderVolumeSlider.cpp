@@ -17,7 +17,7 @@ constexpr float thumbRadius = 4.2f;
 
 HeaderVolumeSlider::HeaderVolumeSlider() : juce::Slider(LinearHorizontal, NoTextBox)
 {
-    WidgetStyle::applySliderSettings(*this, {0, isScrollWheelEnabled(), 0.0});
+    WidgetStyle::applySliderSettings(*this, {0, isScrollWheelEnabled()});
 }
 
 juce::String HeaderVolumeSlider::valueText() const

@@ -8,7 +8,6 @@ namespace tesk
 namespace
 {
 constexpr int dragPixels = 160;
-constexpr double resetValue = 0.45;
 
 constexpr float radius = 30.0f;
 constexpr float iconSize = 16.0f;
@@ -61,7 +60,7 @@ void drawPedal(juce::Graphics& g, float cx, float cy)
 } // namespace
 
 LowerArcKnob::LowerArcKnob(const juce::String& labelToShow, int kind)
-    : HoverSlider(RotaryHorizontalVerticalDrag, {dragPixels, true, resetValue}), label(labelToShow), iconKind(kind)
+    : HoverSlider(RotaryHorizontalVerticalDrag, {dragPixels, true}), label(labelToShow), iconKind(kind)
 {
 }
 

@@ -12,10 +12,7 @@ using juce::Rectangle;
 using WidgetStyle::pointOnCircle;
 
 constexpr int wingDragPixels = 170;
-constexpr double wingSunReset = 0.52;
-constexpr double wingRingsReset = 0.92;
 constexpr int bigDragPixels = 190;
-constexpr double bigReset = 0.56;
 
 const juce::Point<float> wingCentre{70.0f, 70.0f};
 constexpr float wingRadius = 49.0f;
@@ -47,8 +44,7 @@ void drawTicks(juce::Graphics& g, juce::Point<float> centre, float radius, int i
 } // namespace
 
 WingMacroDial::WingMacroDial(const juce::String& labelToShow, int kind)
-    : HoverSlider(RotaryHorizontalVerticalDrag, {wingDragPixels, true, kind == 0 ? wingSunReset : wingRingsReset}),
-      label(labelToShow), iconKind(kind)
+    : HoverSlider(RotaryHorizontalVerticalDrag, {wingDragPixels, true}), label(labelToShow), iconKind(kind)
 {
 }
 
@@ -108,7 +104,7 @@ void WingMacroDial::paintIcon(juce::Graphics& g, Colour colour) const
 }
 
 BigMacroDial::BigMacroDial(const juce::String& labelToShow)
-    : HoverSlider(RotaryHorizontalVerticalDrag, {bigDragPixels, true, bigReset}), label(labelToShow)
+    : HoverSlider(RotaryHorizontalVerticalDrag, {bigDragPixels, true}), label(labelToShow)
 {
 }
 

@@ -8,7 +8,6 @@ namespace tesk
 namespace
 {
 constexpr int dragPixels = 140;
-constexpr double resetValue = 0.75;
 constexpr float captionSpace = 22.0f; // below the groove
 constexpr float grooveTop = 6.0f;
 constexpr float thumbHeight = 13.0f;
@@ -17,7 +16,7 @@ constexpr float thumbCorner = 3.2f;
 } // namespace
 
 MicChannelFader::MicChannelFader(const juce::String& labelToShow)
-    : HoverSlider(LinearVertical, {dragPixels, true, resetValue}), label(labelToShow)
+    : HoverSlider(LinearVertical, {dragPixels, true}), label(labelToShow)
 {
     setSliderSnapsToMousePosition(false);
 }

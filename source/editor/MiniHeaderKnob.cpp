@@ -16,7 +16,7 @@ constexpr int valueTextX = 56;
 } // namespace
 
 MiniHeaderKnob::MiniHeaderKnob(const juce::String& labelToShow, bool isBipolar)
-    : HoverSlider(RotaryHorizontalVerticalDrag, {dragPixels, true, 0.0}), label(labelToShow), bipolar(isBipolar)
+    : HoverSlider(RotaryHorizontalVerticalDrag, {dragPixels, true}), label(labelToShow), bipolar(isBipolar)
 {
 }
 

@@ -53,7 +53,6 @@ void applySliderSettings(juce::Slider& slider, const SliderSettings& settings)
     if (settings.dragPixels > 0)
         slider.setMouseDragSensitivity(settings.dragPixels);
     slider.setScrollWheelEnabled(settings.wheel);
-    slider.setDoubleClickReturnValue(true, settings.resetValue, juce::ModifierKeys::altModifier);
 }
 
 } // namespace WidgetStyle

@@ -46,11 +46,12 @@ void strokeRounded(juce::Graphics& g, const juce::Path& path, float width);
 void strokeArc(juce::Graphics& g, juce::Point<float> centre, float radius, float from, float to, float width);
 void drawCaption(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area);
 
+// A double-click or Alt-click returns a slider to its parameter's default: the parameter's
+// attachment sets that up, so the widgets carry no reset value of their own.
 struct SliderSettings
 {
     int dragPixels; // a drag of this many pixels covers the whole range; 0 keeps the default
     bool wheel;
-    double resetValue; // double-click or Alt-click returns here
 };
 void applySliderSettings(juce::Slider& slider, const SliderSettings& settings);
 

@@ -1,7 +1,7 @@
 #include "engine/EngineParams.h"
 
 #include <cmath>
-#include <initializer_list>
+#include <utility>
 
 namespace tesk
 {
@@ -13,24 +13,37 @@ void replaceNaN(float& value, float fallback) noexcept
     if (std::isnan(value))
         value = fallback;
 }
+
+void replaceNaN(bool&, bool) noexcept {} // a switch always holds a value
+
+void replaceNaN(EngineVoicing& voicing, const EngineVoicing& fallback) noexcept;
+
+template <typename Members, typename Fallbacks, size_t... member>
+void replaceEachNaN(Members members, Fallbacks fallbacks, std::index_sequence<member...>) noexcept
+{
+    (replaceNaN(std::get<member>(members), std::get<member>(fallbacks)), ...);
+}
+
+template <typename Record>
+void replaceNaNs(Record& record, const Record& fallback) noexcept
+{
+    auto members = membersOf(record);
+    replaceEachNaN(members, membersOf(fallback),
+                   std::make_index_sequence<std::tuple_size_v<decltype(members)>>());
+}
+
+void replaceNaN(EngineVoicing& voicing, const EngineVoicing& fallback) noexcept
+{
+    replaceNaNs(voicing, fallback);
+}
 } // namespace
 
 EngineParams withNumbersOnly(const EngineParams& params) noexcept
 {
     static const EngineParams original;
     EngineParams safe = params;
-
-    for (auto member : {&EngineParams::expression, &EngineParams::dynamics, &EngineParams::character,
-                        &EngineParams::ribbon, &EngineParams::close, &EngineParams::ambience, &EngineParams::reverb,
-                        &EngineParams::tightness, &EngineParams::hammers, &EngineParams::pedal, &EngineParams::tune,
-                        &EngineParams::pan})
-        replaceNaN(safe.*member, original.*member);
-
-    for (auto member : {&EngineVoicing::brightness, &EngineVoicing::decayScale, &EngineVoicing::warmth,
-                        &EngineVoicing::presence, &EngineVoicing::spare, &EngineVoicing::driftCents,
-                        &EngineVoicing::attackTime, &EngineVoicing::width})
-        replaceNaN(safe.voicing.*member, original.voicing.*member);
-
+    replaceNaNs(safe, original);
+    safe.volumeDb = params.volumeDb; // a volume that is not a number already plays as silence
     return safe;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <tuple>
+#include <type_traits>
+
 namespace tesk
 {
 
@@ -39,6 +42,27 @@ struct EngineParams
     float volumeDb = 0.0f; // decibels; -59.5 and below is silence
     EngineVoicing voicing;
 };
+
+// Every member of a record as a tuple of references, in declaration order. A structured binding
+// must name each member, so a member added to a record without being added here does not compile,
+// and code that walks these tuples (the NaN fallback below) cannot leave a member out.
+template <typename Voicing,
+          std::enable_if_t<std::is_same_v<std::remove_const_t<Voicing>, EngineVoicing>, int> = 0>
+auto membersOf(Voicing& voicing) noexcept
+{
+    auto& [brightness, decayScale, warmth, presence, spare, driftCents, attackTime, width] = voicing;
+    return std::tie(brightness, decayScale, warmth, presence, spare, driftCents, attackTime, width);
+}
+
+template <typename Params,
+          std::enable_if_t<std::is_same_v<std::remove_const_t<Params>, EngineParams>, int> = 0>
+auto membersOf(Params& params) noexcept
+{
+    auto& [expression, dynamics, character, ribbon, ribbonOn, close, closeOn, ambience, ambienceOn, reverb,
+           tightness, hammers, pedal, tune, pan, volumeDb, voicing] = params;
+    return std::tie(expression, dynamics, character, ribbon, ribbonOn, close, closeOn, ambience, ambienceOn,
+                    reverb, tightness, hammers, pedal, tune, pan, volumeDb, voicing);
+}
 
 // A host can hand a parameter a value that is not a number, and one NaN would sound for ever in
 // the filters and the reverb. Such a value takes its "Original" setting instead; only the volume

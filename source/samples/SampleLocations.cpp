@@ -5,16 +5,6 @@ namespace tesk
 
 namespace
 {
-// The module binary sits in Contents/MacOS on macOS and in Contents/<architecture>-linux on
-// Linux; either way its parent's parent is the bundle's Contents folder.
-juce::File bundleSampleFolder()
-{
-    return juce::File::getSpecialLocation(juce::File::currentExecutableFile)
-        .getParentDirectory()
-        .getParentDirectory()
-        .getChildFile("Resources/Samples");
-}
-
 #if !JUCE_MAC
 // The XDG base-directory rules: unset, empty or relative paths fall back to the defaults.
 juce::File userDataFolder()
@@ -48,8 +38,16 @@ SampleLocations SampleLocations::forThisMachine()
     locations.systemSupport = systemDataFolder();
     locations.userSupport = userDataFolder();
 #endif
-    locations.bundleSamples = bundleSampleFolder();
+    locations.bundleSamples =
+        bundleSamplesFor(juce::File::getSpecialLocation(juce::File::currentExecutableFile));
     return locations;
+}
+
+// The module binary sits in Contents/MacOS on macOS and in Contents/<architecture>-linux on
+// Linux; either way its parent's parent is the bundle's Contents folder.
+juce::File SampleLocations::bundleSamplesFor(const juce::File& moduleBinary)
+{
+    return moduleBinary.getParentDirectory().getParentDirectory().getChildFile("Resources/Samples");
 }
 
 } // namespace tesk

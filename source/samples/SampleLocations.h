@@ -14,6 +14,8 @@ struct SampleLocations
     juce::File bundleSamples; // the plug-in bundle's own Contents/Resources/Samples
 
     static SampleLocations forThisMachine();
+    // The samples folder of the bundle whose module binary this is.
+    static juce::File bundleSamplesFor(const juce::File& moduleBinary);
 };
 
 } // namespace tesk

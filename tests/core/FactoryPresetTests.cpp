@@ -9,9 +9,15 @@ namespace tesk
 namespace
 {
 
-const char* const presetParameterIds[]{"expression", "dynamics", "character", "ribbon",    "ribbon_on",
-                                       "close",      "close_on", "ambience",  "ambience_on", "reverb",
-                                       "tightness",  "hammers",  "pedal"};
+// The parameters the presets set, in the host's order: the fixture's columns.
+std::vector<const char*> presetParameterIds()
+{
+    std::vector<const char*> ids;
+    for (const auto& spec : parameterTable)
+        if (spec.presetColumn.exists())
+            ids.push_back(spec.id);
+    return ids;
+}
 
 struct PresetRow
 {
@@ -66,6 +72,8 @@ TEST(FactoryPresets, TableMatchesTheMusiciansTable)
     {
         SCOPED_TRACE(expected[i].name);
         ASSERT_EQ(expected[i].parameters.size(), 13u);
+        const auto ids = presetParameterIds();
+        ASSERT_EQ(ids.size(), expected[i].parameters.size());
         ASSERT_EQ(expected[i].voicing.size(), 8u);
         EXPECT_EQ(juce::String(presets[i].name), expected[i].name);
         EXPECT_EQ(voicingValues(presets[i].voicing), expected[i].voicing);
@@ -74,9 +82,8 @@ TEST(FactoryPresets, TableMatchesTheMusiciansTable)
         processor.applyPreset(static_cast<int>(i));
         EXPECT_EQ(processor.getCurrentProgram(), static_cast<int>(i));
         EXPECT_EQ(processor.getProgramName(static_cast<int>(i)), expected[i].name);
-        for (size_t p = 0; p < std::size(presetParameterIds); ++p)
-            EXPECT_NEAR(plainValue(processor, presetParameterIds[p]), expected[i].parameters[p], 1.0e-6f)
-                << presetParameterIds[p];
+        for (size_t p = 0; p < ids.size(); ++p)
+            EXPECT_NEAR(plainValue(processor, ids[p]), expected[i].parameters[p], 1.0e-6f) << ids[p];
     }
 }
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 namespace tesk
 {
 namespace
@@ -69,6 +73,30 @@ TEST(ParameterSet, HostListsSeventeenParametersInOrderWithTheirRangesAndDefaults
         }
         EXPECT_NEAR(parameter->convertFrom0to1(parameter->getDefaultValue()), expected.defaultValue, 1.0e-6f);
     }
+}
+
+// The snapshot is filled by walking the parameter table: each of its members but the voicing,
+// which comes from the presets, must be some parameter's, and no two parameters may share one.
+TEST(ParameterSet, EverySnapshotMemberButTheVoicingIsFilledByOneParameter)
+{
+    EngineParams params;
+    std::vector<const void*> filled;
+    for (const auto& spec : parameterTable)
+    {
+        const auto& field = spec.snapshotField;
+        if (field.number != nullptr)
+            filled.push_back(&(params.*field.number));
+        else if (field.onOff != nullptr)
+            filled.push_back(&(params.*field.onOff));
+    }
+
+    std::vector<const void*> members;
+    std::apply([&members](auto&... member) { (members.push_back(&member), ...); }, membersOf(params));
+    members.erase(std::remove(members.begin(), members.end(), &params.voicing), members.end());
+
+    std::sort(filled.begin(), filled.end());
+    std::sort(members.begin(), members.end());
+    EXPECT_EQ(filled, members);
 }
 
 TEST(ParameterSet, VolumeSkewGivesTheLoudEndMoreTravel)

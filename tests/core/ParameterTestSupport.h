@@ -18,8 +18,8 @@ inline void setPlain(TeskPianoProcessor& processor, const char* id, float value)
 inline std::vector<float> allValues(TeskPianoProcessor& processor)
 {
     std::vector<float> values;
-    for (const auto* id : ParamIds::all)
-        values.push_back(processor.apvts.getRawParameterValue(id)->load());
+    for (const auto& parameter : parameterTable)
+        values.push_back(processor.apvts.getRawParameterValue(parameter.id)->load());
     return values;
 }
 

@@ -78,8 +78,8 @@ TEST(State, SavedDocumentHoldsEveryParameterAndThePresetIndex)
     for (auto* param : xml->getChildWithTagNameIterator("PARAM"))
         ids.add(param->getStringAttribute("id"));
     EXPECT_EQ(ids.size(), 17);
-    for (const auto* id : ParamIds::all)
-        EXPECT_TRUE(ids.contains(id)) << id;
+    for (const auto& parameter : parameterTable)
+        EXPECT_TRUE(ids.contains(parameter.id)) << parameter.id;
 }
 
 juce::MemoryBlock wrapXml(const juce::String& text)

@@ -153,8 +153,8 @@ TEST_F(UserPresetFixture, DamagedOrForeignFilesChangeNothing)
     auto withWord = folder / "word.tpreset";
     {
         UserPresetContent content;
-        for (const auto* id : ParamIds::all)
-            content.values.emplace_back(id, 0.5f);
+        for (const auto& parameter : parameterTable)
+            content.values.emplace_back(parameter.id, 0.5f);
         const auto whole = folder / "whole.tpreset";
         whole.replaceWithText(UserPresetFile::textOf(content));
         ASSERT_TRUE(processor.isReadableUserPreset(whole)) << "the same preset with numbers only is readable";

@@ -1,5 +1,5 @@
 #include "core/TeskPianoProcessor.h"
-#include "endurance/AllocationCounting.h"
+#include "support/allocation/AllocationCounting.h"
 #include "support/Performance.h"
 
 #include <gtest/gtest.h>

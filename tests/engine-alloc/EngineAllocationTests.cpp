@@ -2,53 +2,11 @@
 // It lives in a test program of its own so the replacement touches no other suite.
 
 #include "engine/PianoEngine.h"
+#include "support/allocation/AllocationCounting.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-std::atomic<bool> counting{ false };
-std::atomic<long> allocations{ 0 };
-
-void* allocate(std::size_t size)
-{
-    if (counting.load(std::memory_order_relaxed))
-        allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace tesk
 {
@@ -63,12 +21,6 @@ std::shared_ptr<SampleBuffer> makeTone(double frequency, double seconds)
     buffer->right = buffer->left;
     return buffer;
 }
-
-struct Counting
-{
-    Counting() { counting = true; }
-    ~Counting() { counting = false; }
-};
 
 TEST(EngineAllocation, NoneWhilePlayingADensePassage)
 {
@@ -87,9 +39,9 @@ TEST(EngineAllocation, NoneWhilePlayingADensePassage)
     juce::AudioBuffer<float> buffer(2, 8192);
     EngineParams params;
 
-    allocations = 0;
+    long allocations = 0;
     {
-        Counting scope;
+        test::ScopedAllocationWatch watch;
         for (int block = 0; block < 400; ++block)
         {
             // Seventy notes a block at times: every voice busy, stealing, repeated notes.
@@ -113,21 +65,19 @@ TEST(EngineAllocation, NoneWhilePlayingADensePassage)
             const int length = block == 200 ? 8192 : 1 + (block * 37) % blockSize;
             engine.render(buffer, 0, length, params);
         }
+        allocations = watch.count();
     }
 
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
     EXPECT_GT(engine.activeVoiceCount(), 0);
 }
 
 TEST(EngineAllocation, TheCounterSeesAllocations)
 {
-    allocations = 0;
-    {
-        Counting scope;
-        auto p = std::make_unique<std::vector<float>>(100);
-        EXPECT_NE(p, nullptr);
-    }
-    EXPECT_GE(allocations.load(), 2);
+    test::ScopedAllocationWatch watch;
+    auto p = std::make_unique<std::vector<float>>(100);
+    EXPECT_NE(p, nullptr);
+    EXPECT_GE(watch.count(), 2);
 }
 
 } // namespace

@@ -19,8 +19,9 @@ TeskPianoProcessor& sharedProcessor()
 
 void printParameters(TeskPianoProcessor& processor)
 {
-    for (const auto* id : ParamIds::all)
-        std::fprintf(stderr, "%s=%g ", id, static_cast<double>(processor.apvts.getRawParameterValue(id)->load()));
+    for (const auto& parameter : parameterTable)
+        std::fprintf(stderr, "%s=%g ", parameter.id,
+                     static_cast<double>(processor.apvts.getRawParameterValue(parameter.id)->load()));
     std::fprintf(stderr, "program=%d\n", processor.getCurrentProgram());
 }
 

@@ -23,8 +23,8 @@ struct Snapshot
 Snapshot takeSnapshot(tesk::TeskPianoProcessor& processor)
 {
     Snapshot snapshot;
-    for (const auto* id : tesk::ParamIds::all)
-        snapshot.values.push_back(processor.apvts.getRawParameterValue(id)->load());
+    for (const auto& parameter : tesk::parameterTable)
+        snapshot.values.push_back(processor.apvts.getRawParameterValue(parameter.id)->load());
     snapshot.presetIndex = processor.getCurrentProgram();
     return snapshot;
 }
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!(again == after))
         for (size_t i = 0; i < after.values.size(); ++i)
             if (std::memcmp(&again.values[i], &after.values[i], sizeof(float)) != 0)
-                std::fprintf(stderr, "%s restored as %.9g, then as %.9g\n", tesk::ParamIds::all[i],
+                std::fprintf(stderr, "%s restored as %.9g, then as %.9g\n", tesk::parameterTable[i].id,
                              static_cast<double>(after.values[i]), static_cast<double>(again.values[i]));
     TESK_FUZZ_CHECK(again == after);
     return 0;

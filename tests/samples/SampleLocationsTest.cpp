@@ -50,42 +50,65 @@ private:
 #if JUCE_LINUX
 TEST(SampleLocations, LinuxFollowsTheXdgDataFolders)
 {
-    const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
     struct Case
     {
         const char* dataHome;
         const char* dataDirs;
-        juce::File user;
-        juce::File system;
+        const char* user;
+        const char* system;
     };
     const Case cases[] = {
-        { "/srv/user-data", "/opt/share:/usr/share", juce::File("/srv/user-data"), juce::File("/opt/share") },
-        { nullptr, nullptr, home.getChildFile(".local/share"), juce::File("/usr/local/share") },
-        { "", "", home.getChildFile(".local/share"), juce::File("/usr/local/share") },
-        { "relative/data", "relative/share:/usr/share", home.getChildFile(".local/share"),
-          juce::File("/usr/local/share") },
-        { "/srv/d", ":/opt/second", juce::File("/srv/d"), juce::File("/opt/second") },
+        { "/srv/user-data", "/opt/share:/usr/share", "/srv/user-data", "/opt/share" },
+        { nullptr, nullptr, "/home/fixture-user/.local/share", "/usr/local/share" },
+        { "", "", "/home/fixture-user/.local/share", "/usr/local/share" },
+        { "relative/data", "relative/share:/usr/share", "/home/fixture-user/.local/share", "/usr/local/share" },
+        { "/srv/d", ":/opt/second", "/srv/d", "/opt/second" },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << (c.dataHome ? c.dataHome : "(unset)") << " | "
                                         << (c.dataDirs ? c.dataDirs : "(unset)"));
         ScopedEnvironment environment;
+        environment.set("HOME", "/home/fixture-user");
         environment.set("XDG_DATA_HOME", c.dataHome);
         environment.set("XDG_DATA_DIRS", c.dataDirs);
         const auto locations = tesk::SampleLocations::forThisMachine();
-        EXPECT_EQ(locations.userSupport, c.user);
-        EXPECT_EQ(locations.systemSupport, c.system);
+        EXPECT_EQ(locations.userSupport.getFullPathName(), c.user);
+        EXPECT_EQ(locations.systemSupport.getFullPathName(), c.system);
     }
 }
 #endif
 
-TEST(SampleLocations, BundleSamplesSitInTheBundlesContentsFolder)
+#if JUCE_MAC
+TEST(SampleLocations, MacUsesTheApplicationSupportFolders)
 {
-    // The module binary is Contents/<platform folder>/<name>; its samples are Contents/Resources/Samples.
+    const auto locations = tesk::SampleLocations::forThisMachine();
+    EXPECT_EQ(locations.systemSupport.getFullPathName(), "/Library/Application Support");
+    EXPECT_EQ(locations.userSupport, juce::File("~/Library/Application Support"));
+}
+#endif
+
+// Where hosts install the bundles, and where each keeps its samples.
+TEST(SampleLocations, BundleSamplesSitInTheBundlesResourcesFolder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "/Library/Audio/Plug-Ins/VST3/Tesk Piano.vst3/Contents/MacOS/Tesk Piano",
+          "/Library/Audio/Plug-Ins/VST3/Tesk Piano.vst3/Contents/Resources/Samples" },
+        { "/Applications/Tesk Piano.app/Contents/MacOS/Tesk Piano",
+          "/Applications/Tesk Piano.app/Contents/Resources/Samples" },
+        { "/usr/lib/vst3/Tesk Piano.vst3/Contents/x86_64-linux/Tesk Piano.so",
+          "/usr/lib/vst3/Tesk Piano.vst3/Contents/Resources/Samples" },
+    };
+    for (const auto& [module, samples] : cases)
+        EXPECT_EQ(tesk::SampleLocations::bundleSamplesFor(juce::File(module)).getFullPathName(), samples);
+}
+
+TEST(SampleLocations, ThisMachineLooksInTheBundleOfTheRunningModule)
+{
     const auto module = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
-    EXPECT_EQ(tesk::SampleLocations::forThisMachine().bundleSamples,
-              module.getParentDirectory().getParentDirectory().getChildFile("Resources").getChildFile("Samples"));
+    const auto samples = tesk::SampleLocations::forThisMachine().bundleSamples;
+    EXPECT_EQ(samples, tesk::SampleLocations::bundleSamplesFor(module));
+    EXPECT_TRUE(module.isAChildOf(samples.getParentDirectory().getParentDirectory()));
 }
 
 } // namespace

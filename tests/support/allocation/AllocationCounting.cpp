@@ -1,10 +1,10 @@
-#include "endurance/AllocationCounting.h"
+#include "support/allocation/AllocationCounting.h"
 
 #include <cstdlib>
 #include <new>
 
-// Every allocation in this test program goes through here, so a test can tell whether the code it
-// watches allocated at all.
+// Replaces the global operator new of the test programs that link it (and only those), so that a
+// test can tell whether the code it watches allocated at all.
 namespace
 {
 std::atomic<long> allocations{0};
