@@ -1,5 +1,7 @@
 #include "engine/RoomReverb.h"
 
+#include "engine/FloatLanes.h"
+
 #include <algorithm>
 
 namespace tesk
@@ -139,11 +141,13 @@ void RoomReverb::processChunk(float* left, float* right, int numSamples) noexcep
     }
 }
 
-// The eight combs of a side advance together, each keeping its own low-pass state; their outputs
-// are summed in comb order, as one sample at a time would. A stretch ends where the first ring
-// wraps, so the loop itself has no wrap to test.
+// The eight combs of a side advance together, four to a vector: each lane keeps its own comb's
+// low-pass state and does that comb's arithmetic. Their outputs are summed one by one in comb
+// order, as one sample at a time would. A stretch ends where the first ring wraps, so the loop
+// itself has no wrap to test.
 void RoomReverb::runCombs(Side& side, int numSamples, float* out) noexcept
 {
+    static_assert(numCombs == 8, "two vectors of four combs");
     for (int done = 0; done < numSamples;)
     {
         int run = numSamples - done;
@@ -154,28 +158,41 @@ void RoomReverb::runCombs(Side& side, int numSamples, float* out) noexcept
             lines[j] = side.combs[j].buffer.data() + side.combs[j].position;
         }
 
-        auto lasts = side.combLasts;
+        Float4 lastA = loadFloat4(side.combLasts.data()), lastB = loadFloat4(side.combLasts.data() + 4);
         for (int i = 0; i < run; ++i)
         {
             const auto at = static_cast<size_t>(done + i);
             const float x = input[at];
             const float damp = dampings[at];
             const float feedbackLevel = feedbacks[at];
+
+            std::array<float, numCombs> outputs{};
             float sum = 0.0f;
-            for (size_t j = 0; j < lines.size(); ++j)
+            for (size_t j = 0; j < outputs.size(); ++j)
             {
-                const float output = lines[j][i];
-                float last = (output * (1.0f - damp)) + (lasts[j] * damp);
-                JUCE_UNDENORMALISE(last);
-                float temp = x + (last * feedbackLevel);
-                JUCE_UNDENORMALISE(temp);
-                lines[j][i] = temp;
-                lasts[j] = last;
-                sum += output;
+                outputs[j] = lines[j][i];
+                sum += outputs[j];
             }
             out[at] = sum;
+
+            const Float4 outputA{ outputs[0], outputs[1], outputs[2], outputs[3] };
+            const Float4 outputB{ outputs[4], outputs[5], outputs[6], outputs[7] };
+            lastA = (outputA * (1.0f - damp)) + (lastA * damp);
+            lastB = (outputB * (1.0f - damp)) + (lastB * damp);
+            JUCE_UNDENORMALISE(lastA);
+            JUCE_UNDENORMALISE(lastB);
+            Float4 tempA = x + (lastA * feedbackLevel);
+            Float4 tempB = x + (lastB * feedbackLevel);
+            JUCE_UNDENORMALISE(tempA);
+            JUCE_UNDENORMALISE(tempB);
+            for (size_t j = 0; j < 4; ++j)
+            {
+                lines[j][i] = tempA[j];
+                lines[j + 4][i] = tempB[j];
+            }
         }
-        side.combLasts = lasts;
+        storeFloat4(side.combLasts.data(), lastA);
+        storeFloat4(side.combLasts.data() + 4, lastB);
 
         for (auto& comb : side.combs)
             comb.moveOn(run);
