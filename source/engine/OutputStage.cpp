@@ -1,5 +1,7 @@
 #include "engine/OutputStage.h"
 
+#include "engine/FloatLanes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -168,7 +170,33 @@ void OutputStage::finish(int numSamples, float outputGain, float panLeft, float 
     const float returnGainL = reverbReturn * outputGain * panLeft;
     const float returnGainR = reverbReturn * outputGain * panRight;
 
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+    if (outRight != nullptr)
+    {
+        // Four samples at a time while none of them reaches the clipper's knee, where it passes
+        // them untouched; a group with a louder sample goes through the clipper one by one.
+        const Float4 knee{ clipKnee, clipKnee, clipKnee, clipKnee };
+        const auto magnitude = [](Float4 x) { return (Float4)((Int4)x & 0x7fffffff); };
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            const Float4 left = loadFloat4(outLeft + i) + returnGainL * loadFloat4(returnL + i);
+            const Float4 right = loadFloat4(outRight + i) + returnGainR * loadFloat4(returnR + i);
+            const Int4 loud = (magnitude(left) > knee) | (magnitude(right) > knee);
+            if ((loud[0] | loud[1] | loud[2] | loud[3]) != 0)
+            {
+                for (size_t k = 0; k < 4; ++k)
+                {
+                    outLeft[size_t(i) + k] = softClip(left[k]);
+                    outRight[size_t(i) + k] = softClip(right[k]);
+                }
+                continue;
+            }
+            storeFloat4(outLeft + i, left);
+            storeFloat4(outRight + i, right);
+        }
+    }
+
+    for (; i < numSamples; ++i)
     {
         const float directRight = outRight != nullptr ? outRight[i] : outLeft[i];
         outLeft[i] = softClip(outLeft[i] + returnGainL * returnL[i]);
