@@ -15,6 +15,29 @@ bool canRender(const Voice& voice) noexcept
     return voice.active && voice.softLayer != nullptr && voice.hardLayer != nullptr;
 }
 
+// Catmull-Rom weights of the four frames around a read at fraction x, for one lane (float) or four
+// (Float4) with the same arithmetic.
+template <typename T> struct TapWeights
+{
+    T before, here, next, after;
+
+    T weigh(T a, T b, T d, T e) const noexcept { return before * a + here * b + next * d + after * e; }
+};
+
+template <typename T> TapWeights<T> tapWeights(T x) noexcept
+{
+    const T xx = x * x;
+    return { x * ((1.0f - 0.5f * x) * x - 0.5f), 1.0f + xx * (1.5f * x - 2.5f), x * (0.5f + x * (2.0f - 1.5f * x)),
+             xx * (0.5f * x - 0.5f) };
+}
+
+// The voice's tone: two one-pole low-pass stages with one coefficient.
+template <typename T> void toneFilter(T c, T in, T& low1, T& low2) noexcept
+{
+    low1 += c * (in - low1);
+    low2 += c * (low1 - low2);
+}
+
 // Shared frames need every read of the block inside both layers and inside a lane's frames.
 bool usesSharedFrames(const Voice& voice, int numSamples) noexcept
 {
@@ -115,11 +138,22 @@ void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const 
     for (size_t half = 0; half < size_t(lanes); half += 4)
         layOutHalf(group, half, numSamples, lift);
 
-    // Four lanes at a time, their filter states held in registers through the whole block.
+    // Four lanes at a time, their filter states held in registers through the whole block; a
+    // lane that plays alone in its half runs the same arithmetic by itself.
     for (size_t half = 0; half < size_t(lanes); half += 4)
     {
-        if (std::none_of(group + half, group + half + 4, [](const Voice* v) { return v != nullptr; }))
+        const auto playing = std::count_if(group + half, group + half + 4, [](const Voice* v) { return v != nullptr; });
+        if (playing == 0)
             continue; // four silent lanes would add nothing
+        if (playing == 1)
+        {
+            const auto lane = half + static_cast<size_t>(std::find_if(group + half, group + half + 4,
+                                                                      [](const Voice* v) { return v != nullptr; }) -
+                                                         (group + half));
+            renderLane(lane, numSamples, coeff[lane], lowL1[lane], lowR1[lane], lowL2[lane], lowR2[lane]);
+            continue;
+        }
+
         const Float4 c = loadFloat4(coeff.data() + half);
         Float4 l1L = loadFloat4(lowL1.data() + half), l1R = loadFloat4(lowR1.data() + half);
         Float4 l2L = loadFloat4(lowL2.data() + half), l2R = loadFloat4(lowR2.data() + half);
@@ -133,31 +167,23 @@ void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const 
 
         for (size_t i = 0; i < static_cast<size_t>(numSamples); ++i)
         {
-            // Catmull-Rom weights of the four frames around each lane's read position.
-            const Float4 x = loadFloat4(fraction[i].data() + half);
-            const Float4 xx = x * x;
-            const Float4 before = x * ((1.0f - 0.5f * x) * x - 0.5f);
-            const Float4 here = 1.0f + xx * (1.5f * x - 2.5f);
-            const Float4 next = x * (0.5f + x * (2.0f - 1.5f * x));
-            const Float4 after = xx * (0.5f * x - 0.5f);
+            const auto weights = tapWeights(loadFloat4(fraction[i].data() + half));
 
             // Each lane's four frames lie side by side: load them as rows, turn them into columns.
             const auto* at = offset[i].data() + half;
             Float4 a = loadFloat4(laneL[0] + at[0]), b = loadFloat4(laneL[1] + at[1]);
             Float4 d = loadFloat4(laneL[2] + at[2]), e = loadFloat4(laneL[3] + at[3]);
             transpose(a, b, d, e);
-            const Float4 mixL = before * a + here * b + next * d + after * e;
+            const Float4 mixL = weights.weigh(a, b, d, e);
             a = loadFloat4(laneR[0] + at[0]);
             b = loadFloat4(laneR[1] + at[1]);
             d = loadFloat4(laneR[2] + at[2]);
             e = loadFloat4(laneR[3] + at[3]);
             transpose(a, b, d, e);
-            const Float4 mixR = before * a + here * b + next * d + after * e;
+            const Float4 mixR = weights.weigh(a, b, d, e);
 
-            l1L += c * (mixL - l1L);
-            l1R += c * (mixR - l1R);
-            l2L += c * (l1L - l2L);
-            l2R += c * (l1R - l2R);
+            toneFilter(c, mixL, l1L, l2L);
+            toneFilter(c, mixR, l1R, l2R);
 
             const Float4 gain = loadFloat4(level[i].data() + half);
             float* outL = sumLeft[i].data() + half;
@@ -182,6 +208,23 @@ void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const 
             voice->lowL2 = lowL2[l];
             voice->lowR2 = lowR2[l];
         }
+    }
+}
+
+void VoiceGroupRenderer::renderLane(size_t lane, int numSamples, float c, float& l1L, float& l1R, float& l2L,
+                                    float& l2R) noexcept
+{
+    const float* framesL = framesLeft[lane].data();
+    const float* framesR = framesRight[lane].data();
+    for (size_t i = 0; i < static_cast<size_t>(numSamples); ++i)
+    {
+        const auto weights = tapWeights(fraction[i][lane]);
+        const float* l = framesL + offset[i][lane];
+        const float* r = framesR + offset[i][lane];
+        toneFilter(c, weights.weigh(l[0], l[1], l[2], l[3]), l1L, l2L);
+        toneFilter(c, weights.weigh(r[0], r[1], r[2], r[3]), l1R, l2R);
+        sumLeft[i][lane] += l2L * level[i][lane];
+        sumRight[i][lane] += l2R * level[i][lane];
     }
 }
 

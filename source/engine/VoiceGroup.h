@@ -33,6 +33,7 @@ public:
 private:
 
     void renderGroup(Voice* const* group, int numSamples, const float* lift) noexcept;
+    void renderLane(size_t lane, int numSamples, float c, float& l1L, float& l1R, float& l2L, float& l2R) noexcept;
     void layOutHalf(Voice* const* group, size_t half, int numSamples, const float* lift) noexcept;
     void layOutInStep(Voice* const* group, size_t half, const std::array<bool, 4>& inStep, int numSamples,
                       const float* lift) noexcept;
