@@ -22,6 +22,13 @@ int rampSteps(const juce::SmoothedValue<float>& smoother)
     return steps;
 }
 
+// The voicing values of a preset ramp over 60 ms; every other control is a level, 20 ms.
+bool isVoicing(SmoothedControl control)
+{
+    return control == smoothedBrightness || control == smoothedWarmth || control == smoothedPresence
+           || control == smoothedWidth;
+}
+
 struct RateCase
 {
     double requested;
@@ -48,7 +55,7 @@ TEST_P(PrepareSizes, DelayLinesAndRampsFollowTheRate)
 
     const auto& smoothers = Inspect::smoothers(engine);
     for (int s = 0; s < numSmoothedControls; ++s)
-        EXPECT_EQ(rampSteps(smoothers[SmoothedControl(s)]), s < numLevelControls ? c.levelRamp : c.voicingRamp)
+        EXPECT_EQ(rampSteps(smoothers[SmoothedControl(s)]), isVoicing(SmoothedControl(s)) ? c.voicingRamp : c.levelRamp)
             << "smoother " << s;
 }
 
@@ -78,8 +85,13 @@ TEST(EngineSmoothing, FirstRenderAfterPrepareFadesInFromSilence)
 {
     auto engine = makeEngine(48000.0);
     const auto& s = Inspect::smoothers(*engine);
-    for (int c = 0; c < numLevelControls; ++c)
-        EXPECT_EQ(s.current(SmoothedControl(c)), 0.0f) << c;
+    for (int c = 0; c < numSmoothedControls; ++c)
+    {
+        if (!isVoicing(SmoothedControl(c)))
+        {
+            EXPECT_EQ(s.current(SmoothedControl(c)), 0.0f) << c;
+        }
+    }
     const EngineVoicing original;
     EXPECT_EQ(s.current(smoothedBrightness), original.brightness);
     EXPECT_EQ(s.current(smoothedWarmth), original.warmth);

@@ -44,12 +44,19 @@ MicRun runMics(MicBuses& buses, const MicSettings& s, const std::vector<float>& 
                const std::vector<float>& nl, const std::vector<float>& nr)
 {
     Controls c;
-    const MicControls controls{ c("e", s.expression), c("c", s.character), c("r", s.ribbon),
-                                c("cl", s.close),      c("a", s.ambience),  c("b", s.brightness),
-                                c("w", s.warmth),      c("p", s.presence),  c("wd", s.width) };
+    MicControls controls{};
+    controls.expression = c("e", s.expression);
+    controls.character = c("c", s.character);
+    controls.levels[MicId::ribbon] = c("r", s.ribbon);
+    controls.levels[MicId::close] = c("cl", s.close);
+    controls.levels[MicId::ambience] = c("a", s.ambience);
+    controls.brightness = c("b", s.brightness);
+    controls.warmth = c("w", s.warmth);
+    controls.presence = c("p", s.presence);
+    controls.width = c("wd", s.width);
     MicRun run;
-    buses.process(n, vl.data(), vr.data(), nl.data(), nr.data(), controls, run.mixL.data(), run.mixR.data(),
-                  run.hiL.data(), run.hiR.data());
+    buses.process(n, { vl.data(), vr.data() }, { nl.data(), nr.data() }, controls, { run.mixL.data(), run.mixR.data() },
+                  { run.hiL.data(), run.hiR.data() });
     return run;
 }
 
@@ -76,14 +83,22 @@ TEST(MicBuses, RibbonCutoff)
 
 TEST(MicBuses, LevelCompensation)
 {
-    EXPECT_NEAR(MicBuses::levelCompensation(0.82f, 0.64f, 0.46f), 0.7234f, 1e-4f);
-    EXPECT_NEAR(MicBuses::levelCompensation(1.0f, 1.0f, 1.0f), 1.0f / 2.16f, 1e-6f);
+    const auto levels = [](float ribbon, float close, float ambience)
+    {
+        PerMic<float> l;
+        l[MicId::ribbon] = ribbon;
+        l[MicId::close] = close;
+        l[MicId::ambience] = ambience;
+        return l;
+    };
+    EXPECT_NEAR(MicBuses::levelCompensation(levels(0.82f, 0.64f, 0.46f)), 0.7234f, 1e-4f);
+    EXPECT_NEAR(MicBuses::levelCompensation(levels(1.0f, 1.0f, 1.0f)), 1.0f / 2.16f, 1e-6f);
     for (const float level : { 0.1f, 0.5f, 1.0f })
     {
-        EXPECT_EQ(MicBuses::levelCompensation(level, 0.0f, 0.0f), 1.0f);
-        EXPECT_EQ(MicBuses::levelCompensation(0.0f, 0.0f, level), 1.0f);
+        EXPECT_EQ(MicBuses::levelCompensation(levels(level, 0.0f, 0.0f)), 1.0f);
+        EXPECT_EQ(MicBuses::levelCompensation(levels(0.0f, 0.0f, level)), 1.0f);
     }
-    EXPECT_EQ(MicBuses::levelCompensation(0.7f, 0.68f, 0.0f), 1.0f); // sum up to 1/0.72 is not scaled
+    EXPECT_EQ(MicBuses::levelCompensation(levels(0.7f, 0.68f, 0.0f)), 1.0f); // sum up to 1/0.72 is not scaled
 }
 
 TEST(MicBuses, AmbienceTapsSwingWithTheLfo)
@@ -294,8 +309,8 @@ TEST(OutputStage, SendIsPreDelayedLowPassedAndScaled)
     impulse[0] = 1.0f;
     hi[10] = 1.0f;
     stage.clearSend(n);
-    stage.processDirect(2048, 0, impulse.data(), silence.data(), hi.data(), silence.data(), controls, outL.data(),
-                        outR.data());
+    stage.processDirect(2048, 0, { impulse.data(), silence.data() }, { hi.data(), silence.data() }, controls,
+                        { outL.data(), outR.data() });
     const float* send = stage.sendSignal().getReadPointer(0);
     const float* sendR = stage.sendSignal().getReadPointer(1);
 

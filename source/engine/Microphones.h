@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/EngineParams.h"
+
+#include <array>
+#include <cstddef>
+
+namespace tesk
+{
+
+// The simulated microphones, in the order their signals are summed into the mix.
+enum class MicId
+{
+    ribbon,
+    close,
+    ambience
+};
+
+constexpr std::array allMics{ MicId::ribbon, MicId::close, MicId::ambience };
+constexpr size_t numMics = allMics.size();
+
+constexpr size_t indexOf(MicId mic) noexcept
+{
+    return static_cast<size_t>(mic);
+}
+
+namespace detail
+{
+constexpr bool listsEveryMicInOrder() noexcept
+{
+    for (size_t i = 0; i < numMics; ++i)
+        if (indexOf(allMics[i]) != i)
+            return false;
+    return true;
+}
+} // namespace detail
+static_assert(detail::listsEveryMicInOrder(), "allMics lists the mics in the order of MicId");
+
+// One value for each microphone, indexed by its id.
+template <typename Value> struct PerMic
+{
+    std::array<Value, numMics> values{};
+
+    constexpr Value& operator[](MicId mic) noexcept { return values[indexOf(mic)]; }
+    constexpr const Value& operator[](MicId mic) const noexcept { return values[indexOf(mic)]; }
+};
+
+// A microphone's fader and switch as the block's parameters set them.
+struct MicSetting
+{
+    float level = 0.0f;
+    bool on = false;
+};
+
+// Where each microphone's level and switch live in the block's parameters.
+MicSetting micSettingFor(const EngineParams& params, MicId mic) noexcept;
+
+} // namespace tesk
