@@ -28,6 +28,23 @@ constexpr float characterWidening = 0.25f;
 
 // Above this summed level the mix is scaled down: three mics at full level are scaled by 1/2.16.
 constexpr float compensationPerLevel = 0.72f;
+
+float atLeastOne(float x) noexcept
+{
+    return std::max(x, 1.0f);
+}
+
+Float4 atLeastOne(Float4 x) noexcept
+{
+    const Float4 one{ 1.0f, 1.0f, 1.0f, 1.0f };
+    return x < one ? one : x; // as std::max does it, lane by lane
+}
+
+// The scale for the mics' levels summed in the order of MicId: one sample or four.
+template <typename Lanes> Lanes compensationFor(Lanes summedLevels) noexcept
+{
+    return 1.0f / atLeastOne(compensationPerLevel * summedLevels);
+}
 } // namespace
 
 float MicBuses::ribbonCutoffHz(float character, float brightness) noexcept
@@ -37,10 +54,10 @@ float MicBuses::ribbonCutoffHz(float character, float brightness) noexcept
 
 float MicBuses::levelCompensation(const PerMic<float>& levels) noexcept
 {
-    float sum = 0.0f;
-    for (const auto level : levels.values)
-        sum += level;
-    return 1.0f / std::max(compensationPerLevel * sum, 1.0f);
+    float sum = levels.values[0];
+    for (size_t mic = 1; mic < numMics; ++mic)
+        sum += levels.values[mic];
+    return compensationFor(sum);
 }
 
 MicControls MicControls::from(int offset) const noexcept
@@ -128,9 +145,7 @@ void MicBuses::processPass(int numSamples, StereoIn voices, StereoIn noises, con
     const auto n = static_cast<size_t>(numSamples);
     filterRibbonAndPresence(n, voices, controls, presence);
     runAmbienceDelay(n, voices, presence);
-    for (const auto mic : allMics)
-        formTone(mic, n, voices, presence, controls);
-    mix(n, noises, controls, mixOut);
+    mix(n, voices, noises, presence, controls, mixOut);
 }
 
 void MicBuses::filterRibbonAndPresence(size_t n, StereoIn voices, const MicControls& in, StereoOut presence) noexcept
@@ -190,75 +205,74 @@ void MicBuses::runAmbienceDelay(size_t n, StereoIn voices, StereoIn presence) no
     }
 }
 
-void MicBuses::formTone(MicId mic, size_t n, StereoIn voices, StereoIn presence, const MicControls& in) noexcept
+template <MicId mic, typename Load>
+auto MicBuses::toneAt(size_t i, Load load, StereoIn voices, StereoIn presence, const MicControls& in) const noexcept
 {
-    float* toneL = tones[mic].left.data();
-    float* toneR = tones[mic].right.data();
+    using Lanes = decltype(load(voices.left));
+    struct
+    {
+        Lanes left, right;
+    } tone{};
+
     switch (mic)
     {
     case MicId::ribbon:
+    {
         // The darkened voices with the warm band added.
-        inLanesOfFour(n,
-                      [&](size_t i, auto load, auto store)
-                      {
-                          const auto warm = warmthAmount * load(in.warmth + i);
-                          store(toneL + i, load(ribbonLows.left.data() + i) + warm * load(ribbonWarms.left.data() + i));
-                          store(toneR + i,
-                                load(ribbonLows.right.data() + i) + warm * load(ribbonWarms.right.data() + i));
-                      });
-        break;
-    case MicId::close:
-        // The voices as they are with the presence band lifted.
-        inLanesOfFour(n,
-                      [&](size_t i, auto load, auto store)
-                      {
-                          store(toneL + i, load(voices.left + i) + load(presence.left + i));
-                          store(toneR + i, load(voices.right + i) + load(presence.right + i));
-                      });
-        break;
-    case MicId::ambience:
-        // The taps as mid and side, the side widened by width and character.
-        inLanesOfFour(n,
-                      [&](size_t i, auto load, auto store)
-                      {
-                          const auto tapL = load(taps.left.data() + i);
-                          const auto tapR = load(taps.right.data() + i);
-                          const auto mid = (tapL + tapR) * 0.5f;
-                          const auto side =
-                              (tapL - tapR) * 0.5f * (load(in.width + i) + characterWidening * load(in.character + i));
-                          store(toneL + i, mid + side);
-                          store(toneR + i, mid - side);
-                      });
+        const auto warm = warmthAmount * load(in.warmth + i);
+        tone.left = load(ribbonLows.left.data() + i) + warm * load(ribbonWarms.left.data() + i);
+        tone.right = load(ribbonLows.right.data() + i) + warm * load(ribbonWarms.right.data() + i);
         break;
     }
+    case MicId::close:
+        // The voices as they are with the presence band lifted.
+        tone.left = load(voices.left + i) + load(presence.left + i);
+        tone.right = load(voices.right + i) + load(presence.right + i);
+        break;
+    case MicId::ambience:
+    {
+        // The taps as mid and side, the side widened by width and character.
+        const auto tapL = load(taps.left.data() + i);
+        const auto tapR = load(taps.right.data() + i);
+        const auto mid = (tapL + tapR) * 0.5f;
+        const auto side = (tapL - tapR) * 0.5f * (load(in.width + i) + characterWidening * load(in.character + i));
+        tone.left = mid + side;
+        tone.right = mid - side;
+        break;
+    }
+    }
+    return tone;
 }
 
 // Every mic's tone at its level, summed in the order of MicId and scaled by the level
 // compensation; the noises join after it, and expression scales the lot.
-void MicBuses::mix(size_t n, StereoIn noises, const MicControls& in, StereoOut mixOut) noexcept
+void MicBuses::mix(size_t n, StereoIn voices, StereoIn noises, StereoIn presence, const MicControls& in,
+                   StereoOut mixOut) noexcept
 {
-    for (size_t i = 0; i < n; ++i)
-    {
-        PerMic<float> levels;
-        for (const auto mic : allMics)
-            levels[mic] = in.levels[mic][i];
-        compensations[i] = levelCompensation(levels);
-    }
-
     inLanesOfFour(n,
                   [&](size_t i, auto load, auto store)
                   {
-                      const auto first = allMics.front();
-                      auto sumL = load(in.levels[first] + i) * load(tones[first].left.data() + i);
-                      auto sumR = load(in.levels[first] + i) * load(tones[first].right.data() + i);
-                      for (size_t m = 1; m < numMics; ++m)
-                      {
-                          const auto mic = allMics[m];
-                          const auto level = load(in.levels[mic] + i);
-                          sumL = sumL + level * load(tones[mic].left.data() + i);
-                          sumR = sumR + level * load(tones[mic].right.data() + i);
-                      }
-                      const auto k = load(compensations.data() + i);
+                      decltype(load(voices.left)) levels{}, sumL{}, sumR{};
+                      forEachMic(
+                          [&](auto id)
+                          {
+                              constexpr auto mic = decltype(id)::value;
+                              const auto level = load(in.levels[mic] + i);
+                              const auto tone = toneAt<mic>(i, load, voices, presence, in);
+                              if constexpr (mic == allMics.front())
+                              {
+                                  levels = level;
+                                  sumL = level * tone.left;
+                                  sumR = level * tone.right;
+                              }
+                              else
+                              {
+                                  levels = levels + level;
+                                  sumL = sumL + level * tone.left;
+                                  sumR = sumR + level * tone.right;
+                              }
+                          });
+                      const auto k = compensationFor(levels);
                       const auto expression = load(in.expression + i);
                       store(mixOut.left + i, expression * (sumL * k + load(noises.left + i)));
                       store(mixOut.right + i, expression * (sumR * k + load(noises.right + i)));

@@ -55,7 +55,6 @@ public:
 private:
     // The stretch one pass of the filters, the delay and the mix covers; longer calls take several.
     static constexpr int passLength = 256;
-    using PassFloats = std::array<float, passLength>;
 
     void processPass(int numSamples, StereoIn voices, StereoIn noises, const MicControls& controls, StereoOut mix,
                      StereoOut presence) noexcept;
@@ -63,10 +62,11 @@ private:
                                  StereoOut presence) noexcept;
     void runAmbienceDelay(size_t numSamples, StereoIn voices, StereoIn presence) noexcept;
     void updateTaps(int length) noexcept;
-    // Each mic's own sound before its level, into tones[mic].
-    void formTone(MicId mic, size_t numSamples, StereoIn voices, StereoIn presence,
-                  const MicControls& controls) noexcept;
-    void mix(size_t numSamples, StereoIn noises, const MicControls& controls, StereoOut mix) noexcept;
+    void mix(size_t numSamples, StereoIn voices, StereoIn noises, StereoIn presence, const MicControls& controls,
+             StereoOut mix) noexcept;
+    // A mic's own sound at sample i, before its level: four samples or one, as `load` reads them.
+    template <MicId mic, typename Load>
+    auto toneAt(size_t i, Load load, StereoIn voices, StereoIn presence, const MicControls& controls) const noexcept;
 
     double sampleRate = 48000.0;
     float warmCoeff = 0.0f;
@@ -84,11 +84,8 @@ private:
 
     FollowingOnePole ribbonFilter;
 
-    // One pass's filter outputs, ambience taps and mic tones, kept so that the tones and the mix
-    // run over whole arrays.
+    // One pass's filter outputs and ambience taps, kept so that the mix runs over whole arrays.
     StereoArrays<passLength> ribbonLows, ribbonWarms, taps;
-    PerMic<StereoArrays<passLength>> tones;
-    PassFloats compensations{};
 };
 
 } // namespace tesk

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
+#include <utility>
 
 namespace tesk
 {
@@ -35,6 +37,21 @@ constexpr bool listsEveryMicInOrder() noexcept
 }
 } // namespace detail
 static_assert(detail::listsEveryMicInOrder(), "allMics lists the mics in the order of MicId");
+
+namespace detail
+{
+template <typename Body, size_t... index> constexpr void forEachMicIn(Body& body, std::index_sequence<index...>)
+{
+    (body(std::integral_constant<MicId, allMics[index]>{}), ...);
+}
+} // namespace detail
+
+// Calls body once per mic in the order of MicId, with the id as a compile-time constant
+// (std::integral_constant), so that code chosen by mic costs nothing per sample.
+template <typename Body> constexpr void forEachMic(Body&& body)
+{
+    detail::forEachMicIn(body, std::make_index_sequence<numMics>{});
+}
 
 // One value for each microphone, indexed by its id.
 template <typename Value> struct PerMic
