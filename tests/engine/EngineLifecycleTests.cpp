@@ -207,6 +207,43 @@ TEST(EngineSmoothing, TargetsAreLimitedAndSwitchedMicsHeadForZero)
     EXPECT_NEAR(smoothedTargetsFor(centre)[smoothedPanRight], 0.70710678f, 1e-7f);
 }
 
+TEST(EngineSmoothing, EachMicLevelFollowsItsOwnFaderAndSwitch)
+{
+    struct Case
+    {
+        MicId mic;
+        float EngineParams::*level;
+        bool EngineParams::*on;
+        SmoothedControl control;
+    };
+    const Case cases[] = { { MicId::ribbon, &EngineParams::ribbon, &EngineParams::ribbonOn, smoothedRibbon },
+                           { MicId::close, &EngineParams::close, &EngineParams::closeOn, smoothedClose },
+                           { MicId::ambience, &EngineParams::ambience, &EngineParams::ambienceOn, smoothedAmbience } };
+    static_assert(std::size(cases) == numMics);
+
+    const auto defaults = smoothedTargetsFor(EngineParams{});
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(smoothedMicLevel(c.mic), c.control);
+        EngineParams moved;
+        moved.*(c.level) = 0.3f;
+        EngineParams off;
+        off.*(c.on) = false;
+        const auto movedTargets = smoothedTargetsFor(moved);
+        const auto offTargets = smoothedTargetsFor(off);
+        EXPECT_EQ(movedTargets[c.control], 0.3f);
+        EXPECT_EQ(offTargets[c.control], 0.0f);
+        // Every other control keeps its target.
+        for (size_t other = 0; other < defaults.size(); ++other)
+        {
+            if (other == size_t(c.control))
+                continue;
+            EXPECT_EQ(movedTargets[other], defaults[other]) << "mic " << indexOf(c.mic) << " control " << other;
+            EXPECT_EQ(offTargets[other], defaults[other]) << "mic " << indexOf(c.mic) << " control " << other;
+        }
+    }
+}
+
 TEST(EngineSmoothing, RibbonSwitchFadesOverTwentyMilliseconds)
 {
     auto engine = makeEngine(48000.0);

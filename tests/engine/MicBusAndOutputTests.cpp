@@ -30,8 +30,8 @@ struct Controls
 
 struct MicSettings
 {
-    float expression = 1.0f, character = 0.0f, ribbon = 0.0f, close = 0.0f, ambience = 0.0f, brightness = 1.0f,
-          warmth = 0.0f, presence = 0.0f, width = 1.0f;
+    float expression = 1.0f, character = 0.0f, brightness = 1.0f, warmth = 0.0f, presence = 0.0f, width = 1.0f;
+    PerMic<float> levels; // all mics off
 };
 
 struct MicRun
@@ -47,9 +47,8 @@ MicRun runMics(MicBuses& buses, const MicSettings& s, const std::vector<float>& 
     MicControls controls{};
     controls.expression = c("e", s.expression);
     controls.character = c("c", s.character);
-    controls.levels[MicId::ribbon] = c("r", s.ribbon);
-    controls.levels[MicId::close] = c("cl", s.close);
-    controls.levels[MicId::ambience] = c("a", s.ambience);
+    for (const auto mic : allMics)
+        controls.levels[mic] = c("level" + std::to_string(indexOf(mic)), s.levels[mic]);
     controls.brightness = c("b", s.brightness);
     controls.warmth = c("w", s.warmth);
     controls.presence = c("p", s.presence);
@@ -138,7 +137,7 @@ TEST(MicBuses, AmbienceSideGainFollowsWidthAndCharacter)
         MicBuses buses;
         buses.prepare(48000.0);
         MicSettings s;
-        s.ambience = 1.0f;
+        s.levels[MicId::ambience] = 1.0f;
         s.width = c.width;
         s.character = c.character;
         std::vector<float> impulse(n, 0.0f);
@@ -159,7 +158,7 @@ TEST(MicBuses, MonoInputGivesAStereoAmbience)
     MicBuses buses;
     buses.prepare(48000.0);
     MicSettings s;
-    s.ambience = 1.0f;
+    s.levels[MicId::ambience] = 1.0f;
     const auto x = sine(300.0);
     const auto run = runMics(buses, s, x, x, silence, silence);
     double difference = 0.0;
@@ -207,7 +206,7 @@ TEST(MicBuses, CloseMicAddsThePresenceBand)
         MicBuses buses;
         buses.prepare(48000.0);
         MicSettings s;
-        s.close = 1.0f;
+        s.levels[MicId::close] = 1.0f;
         s.presence = c.presence;
         const auto x = exactlyEqual(c.hz, 0.0) ? std::vector<float>(n, 0.5f) : sine(c.hz);
         const auto run = runMics(buses, s, x, x, silence, silence);
@@ -222,7 +221,7 @@ TEST(MicBuses, RibbonIsDarkAndWarm)
     MicBuses dc;
     dc.prepare(48000.0);
     MicSettings s;
-    s.ribbon = 1.0f;
+    s.levels[MicId::ribbon] = 1.0f;
     s.warmth = 1.5f;
     const auto run = runMics(dc, s, std::vector<float>(n, 0.5f), std::vector<float>(n, 0.5f), silence, silence);
     EXPECT_NEAR(run.mixL.back(), 0.5f * (1.0f + 0.55f * 1.5f), 0.01f);
@@ -232,6 +231,48 @@ TEST(MicBuses, RibbonIsDarkAndWarm)
     s.warmth = 0.0f;
     const auto high = runMics(bright, s, sine(8000.0), sine(8000.0), silence, silence);
     EXPECT_LT(peak(high.mixL, 2048), 0.5f * 0.25f); // 8 kHz through a 1950 Hz one-pole
+}
+
+TEST(MicBuses, TheMixIsEveryMicAtItsLevel)
+{
+    // Levels summing to less than 1/0.72 are not compensated, so the mix of all the mics is the
+    // sum of the mixes of each mic alone: none is left out or counted twice.
+    const auto left = sine(300.0);
+    const auto right = sine(3100.0, 0.3f);
+    MicSettings all;
+    all.warmth = 0.8f;
+    all.presence = 1.0f;
+    all.character = 0.4f;
+    const float levels[] = { 0.5f, 0.4f, 0.3f };
+    static_assert(std::size(levels) == numMics);
+    for (const auto mic : allMics)
+        all.levels[mic] = levels[indexOf(mic)];
+
+    MicBuses together;
+    together.prepare(48000.0);
+    const auto mixed = runMics(together, all, left, right, silence, silence);
+
+    std::vector<double> sumL(n, 0.0), sumR(n, 0.0);
+    for (const auto mic : allMics)
+    {
+        auto alone = all;
+        alone.levels = {};
+        alone.levels[mic] = all.levels[mic];
+        MicBuses buses;
+        buses.prepare(48000.0);
+        const auto run = runMics(buses, alone, left, right, silence, silence);
+        EXPECT_GT(peak(run.mixL, 2048), 0.01f) << "mic " << indexOf(mic);
+        for (size_t i = 0; i < size_t(n); ++i)
+        {
+            sumL[i] += run.mixL[i];
+            sumR[i] += run.mixR[i];
+        }
+    }
+    for (size_t i = 0; i < size_t(n); ++i)
+    {
+        ASSERT_NEAR(mixed.mixL[i], sumL[i], 1e-5) << i;
+        ASSERT_NEAR(mixed.mixR[i], sumR[i], 1e-5) << i;
+    }
 }
 
 TEST(OutputStage, RoomSettings)
