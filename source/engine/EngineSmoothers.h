@@ -45,25 +45,25 @@ struct SmoothedControlRamp
     double seconds;
 };
 
-constexpr std::array<SmoothedControlRamp, numSmoothedControls> smoothedControlRamps{ {
-    { smoothedExpression, levelRampSeconds },
-    { smoothedDynamics, levelRampSeconds },
-    { smoothedCharacter, levelRampSeconds },
-    { smoothedRibbon, levelRampSeconds },
-    { smoothedClose, levelRampSeconds },
-    { smoothedAmbience, levelRampSeconds },
-    { smoothedReverb, levelRampSeconds },
-    { smoothedTightness, levelRampSeconds },
-    { smoothedHammers, levelRampSeconds },
-    { smoothedPedal, levelRampSeconds },
-    { smoothedPanLeft, levelRampSeconds },
-    { smoothedPanRight, levelRampSeconds },
-    { smoothedOutputGain, levelRampSeconds },
-    { smoothedBrightness, voicingRampSeconds },
-    { smoothedWarmth, voicingRampSeconds },
-    { smoothedPresence, voicingRampSeconds },
-    { smoothedWidth, voicingRampSeconds },
-} };
+constexpr std::array<SmoothedControlRamp, numSmoothedControls> smoothedControlRamps{{
+    {smoothedExpression, levelRampSeconds},
+    {smoothedDynamics, levelRampSeconds},
+    {smoothedCharacter, levelRampSeconds},
+    {smoothedRibbon, levelRampSeconds},
+    {smoothedClose, levelRampSeconds},
+    {smoothedAmbience, levelRampSeconds},
+    {smoothedReverb, levelRampSeconds},
+    {smoothedTightness, levelRampSeconds},
+    {smoothedHammers, levelRampSeconds},
+    {smoothedPedal, levelRampSeconds},
+    {smoothedPanLeft, levelRampSeconds},
+    {smoothedPanRight, levelRampSeconds},
+    {smoothedOutputGain, levelRampSeconds},
+    {smoothedBrightness, voicingRampSeconds},
+    {smoothedWarmth, voicingRampSeconds},
+    {smoothedPresence, voicingRampSeconds},
+    {smoothedWidth, voicingRampSeconds},
+}};
 
 constexpr double rampSecondsFor(SmoothedControl control) noexcept
 {
@@ -82,12 +82,14 @@ namespace detail
 constexpr bool rampsFollowTheControls() noexcept
 {
     for (size_t c = 0; c < smoothedControlRamps.size(); ++c)
-        if (static_cast<size_t>(smoothedControlRamps[c].control) != c || !(smoothedControlRamps[c].seconds > 0.0))
+        if (static_cast<size_t>(smoothedControlRamps[c].control) != c ||
+            !(smoothedControlRamps[c].seconds > 0.0))
             return false;
     return true;
 }
 } // namespace detail
-static_assert(detail::rampsFollowTheControls(), "one ramp row per smoothed control, in the order of the enum");
+static_assert(detail::rampsFollowTheControls(),
+              "one ramp row per smoothed control, in the order of the enum");
 static_assert(smoothedMicLevel(allMics.back()) == smoothedAmbience,
               "the mic level controls follow smoothedRibbon, one per mic");
 

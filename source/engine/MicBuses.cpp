@@ -36,7 +36,7 @@ float atLeastOne(float x) noexcept
 
 Float4 atLeastOne(Float4 x) noexcept
 {
-    const Float4 one{ 1.0f, 1.0f, 1.0f, 1.0f };
+    const Float4 one{1.0f, 1.0f, 1.0f, 1.0f};
     return x < one ? one : x; // as std::max does it, lane by lane
 }
 
@@ -63,8 +63,8 @@ float MicBuses::levelCompensation(const PerMic<float>& levels) noexcept
 MicControls MicControls::from(int offset) const noexcept
 {
     MicControls part = *this;
-    for (auto* control : { &part.expression, &part.character, &part.brightness, &part.warmth, &part.presence,
-                           &part.width })
+    for (auto* control :
+         {&part.expression, &part.character, &part.brightness, &part.warmth, &part.presence, &part.width})
         *control += offset;
     for (auto& level : part.levels.values)
         level += offset;
@@ -148,7 +148,8 @@ void MicBuses::processPass(int numSamples, StereoIn voices, StereoIn noises, con
     mix(n, voices, noises, presence, controls, mixOut);
 }
 
-void MicBuses::filterRibbonAndPresence(size_t n, StereoIn voices, const MicControls& in, StereoOut presence) noexcept
+void MicBuses::filterRibbonAndPresence(size_t n, StereoIn voices, const MicControls& in,
+                                       StereoOut presence) noexcept
 {
     for (size_t i = 0; i < n; ++i)
     {
@@ -206,7 +207,8 @@ void MicBuses::runAmbienceDelay(size_t n, StereoIn voices, StereoIn presence) no
 }
 
 template <MicId mic, typename Load>
-auto MicBuses::toneAt(size_t i, Load load, StereoIn voices, StereoIn presence, const MicControls& in) const noexcept
+auto MicBuses::toneAt(size_t i, Load load, StereoIn voices, StereoIn presence,
+                      const MicControls& in) const noexcept
 {
     using Lanes = decltype(load(voices.left));
     struct
@@ -235,7 +237,8 @@ auto MicBuses::toneAt(size_t i, Load load, StereoIn voices, StereoIn presence, c
         const auto tapL = load(taps.left.data() + i);
         const auto tapR = load(taps.right.data() + i);
         const auto mid = (tapL + tapR) * 0.5f;
-        const auto side = (tapL - tapR) * 0.5f * (load(in.width + i) + characterWidening * load(in.character + i));
+        const auto side =
+            (tapL - tapR) * 0.5f * (load(in.width + i) + characterWidening * load(in.character + i));
         tone.left = mid + side;
         tone.right = mid - side;
         break;

@@ -56,17 +56,18 @@ private:
     // The stretch one pass of the filters, the delay and the mix covers; longer calls take several.
     static constexpr int passLength = 256;
 
-    void processPass(int numSamples, StereoIn voices, StereoIn noises, const MicControls& controls, StereoOut mix,
-                     StereoOut presence) noexcept;
+    void processPass(int numSamples, StereoIn voices, StereoIn noises, const MicControls& controls,
+                     StereoOut mix, StereoOut presence) noexcept;
     void filterRibbonAndPresence(size_t numSamples, StereoIn voices, const MicControls& controls,
                                  StereoOut presence) noexcept;
     void runAmbienceDelay(size_t numSamples, StereoIn voices, StereoIn presence) noexcept;
     void updateTaps(int length) noexcept;
-    void mix(size_t numSamples, StereoIn voices, StereoIn noises, StereoIn presence, const MicControls& controls,
-             StereoOut mix) noexcept;
+    void mix(size_t numSamples, StereoIn voices, StereoIn noises, StereoIn presence,
+             const MicControls& controls, StereoOut mix) noexcept;
     // A mic's own sound at sample i, before its level: four samples or one, as `load` reads them.
     template <MicId mic, typename Load>
-    auto toneAt(size_t i, Load load, StereoIn voices, StereoIn presence, const MicControls& controls) const noexcept;
+    auto toneAt(size_t i, Load load, StereoIn voices, StereoIn presence,
+                const MicControls& controls) const noexcept;
 
     double sampleRate = 48000.0;
     float warmCoeff = 0.0f;

@@ -7,9 +7,12 @@ MicSetting micSettingFor(const EngineParams& params, MicId mic) noexcept
 {
     switch (mic)
     {
-    case MicId::ribbon: return { params.ribbon, params.ribbonOn };
-    case MicId::close: return { params.close, params.closeOn };
-    case MicId::ambience: return { params.ambience, params.ambienceOn };
+    case MicId::ribbon:
+        return {params.ribbon, params.ribbonOn};
+    case MicId::close:
+        return {params.close, params.closeOn};
+    case MicId::ambience:
+        return {params.ambience, params.ambienceOn};
     }
     return {};
 }

@@ -18,7 +18,7 @@ enum class MicId
     ambience
 };
 
-constexpr std::array allMics{ MicId::ribbon, MicId::close, MicId::ambience };
+constexpr std::array allMics{MicId::ribbon, MicId::close, MicId::ambience};
 constexpr size_t numMics = allMics.size();
 
 constexpr size_t indexOf(MicId mic) noexcept
@@ -40,7 +40,8 @@ static_assert(detail::listsEveryMicInOrder(), "allMics lists the mics in the ord
 
 namespace detail
 {
-template <typename Body, size_t... index> constexpr void forEachMicIn(Body& body, std::index_sequence<index...>)
+template <typename Body, size_t... index>
+constexpr void forEachMicIn(Body& body, std::index_sequence<index...>)
 {
     (body(std::integral_constant<MicId, allMics[index]>{}), ...);
 }

@@ -26,7 +26,7 @@ template <typename Sample> struct StereoSpan
     // The same channels from `offset` samples on; a missing right channel stays missing.
     constexpr StereoSpan from(int offset) const noexcept
     {
-        return { left + offset, right != nullptr ? right + offset : nullptr };
+        return {left + offset, right != nullptr ? right + offset : nullptr};
     }
 };
 
@@ -38,8 +38,8 @@ template <size_t capacity> struct StereoArrays
 {
     std::array<float, capacity> left{}, right{};
 
-    StereoOut span() noexcept { return { left.data(), right.data() }; }
-    StereoIn span() const noexcept { return { left.data(), right.data() }; }
+    StereoOut span() noexcept { return {left.data(), right.data()}; }
+    StereoIn span() const noexcept { return {left.data(), right.data()}; }
 };
 
 } // namespace tesk
