@@ -71,6 +71,18 @@ struct MicSetting
 };
 
 // Where each microphone's level and switch live in the block's parameters.
-MicSetting micSettingFor(const EngineParams& params, MicId mic) noexcept;
+constexpr MicSetting micSettingFor(const EngineParams& params, MicId mic) noexcept
+{
+    switch (mic)
+    {
+    case MicId::ribbon:
+        return {params.ribbon, params.ribbonOn};
+    case MicId::close:
+        return {params.close, params.closeOn};
+    case MicId::ambience:
+        return {params.ambience, params.ambienceOn};
+    }
+    return {};
+}
 
 } // namespace tesk

@@ -243,10 +243,10 @@ TEST(MicBuses, TheMixIsEveryMicAtItsLevel)
     all.warmth = 0.8f;
     all.presence = 1.0f;
     all.character = 0.4f;
-    const float levels[] = { 0.5f, 0.4f, 0.3f };
-    static_assert(std::size(levels) == numMics);
+    // Each mic at its own level, together 1.2.
+    constexpr float levelSteps = float(numMics * (numMics + 1) / 2);
     for (const auto mic : allMics)
-        all.levels[mic] = levels[indexOf(mic)];
+        all.levels[mic] = 1.2f * float(indexOf(mic) + 1) / levelSteps;
 
     MicBuses together;
     together.prepare(48000.0);
