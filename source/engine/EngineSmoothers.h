@@ -65,11 +65,6 @@ constexpr std::array<SmoothedControlRamp, numSmoothedControls> smoothedControlRa
     {smoothedWidth, voicingRampSeconds},
 }};
 
-constexpr double rampSecondsFor(SmoothedControl control) noexcept
-{
-    return smoothedControlRamps[static_cast<size_t>(control)].seconds;
-}
-
 // The smoother of a microphone's level.
 constexpr SmoothedControl smoothedMicLevel(MicId mic) noexcept
 {
