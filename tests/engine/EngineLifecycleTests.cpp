@@ -227,7 +227,8 @@ TEST(EngineSmoothing, EachMicLevelFollowsItsOwnFaderAndSwitch)
         EXPECT_EQ(smoothedMicLevel(c.mic), c.control);
         EngineParams moved;
         moved.*(c.level) = 0.3f;
-        EngineParams off;
+        moved.*(c.on) = true;
+        EngineParams off = moved;
         off.*(c.on) = false;
         const auto movedTargets = smoothedTargetsFor(moved);
         const auto offTargets = smoothedTargetsFor(off);
