@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 
 namespace tesk
@@ -19,6 +20,19 @@ inline Float4 loadFloat4(const float* source) noexcept
 inline void storeFloat4(float* destination, Float4 v) noexcept
 {
     std::memcpy(destination, &v, sizeof v);
+}
+
+// Runs body(i, load, store) over samples 0..n-1: four at a time in vector registers and the last
+// few one at a time, with the same steps either way. load and store take a pointer to sample i.
+template <typename Body> void inLanesOfFour(size_t n, Body&& body) noexcept
+{
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        body(
+            i, [](const float* p) { return loadFloat4(p); }, [](float* p, Float4 v) { storeFloat4(p, v); });
+    for (; i < n; ++i)
+        body(
+            i, [](const float* p) { return *p; }, [](float* p, float v) { *p = v; });
 }
 
 // Turns four rows of four into four columns: a, b, c, d become the first, second, third and
