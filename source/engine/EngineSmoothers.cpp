@@ -33,9 +33,11 @@ SmoothedTargets smoothedTargetsFor(const EngineParams& params) noexcept
     targets[smoothedExpression] = unit(params.expression);
     targets[smoothedDynamics] = unit(params.dynamics);
     targets[smoothedCharacter] = unit(params.character);
-    targets[smoothedRibbon] = params.ribbonOn ? unit(params.ribbon) : 0.0f;
-    targets[smoothedClose] = params.closeOn ? unit(params.close) : 0.0f;
-    targets[smoothedAmbience] = params.ambienceOn ? unit(params.ambience) : 0.0f;
+    for (const auto mic : allMics)
+    {
+        const auto setting = micSettingFor(params, mic);
+        targets[smoothedMicLevel(mic)] = setting.on ? unit(setting.level) : 0.0f;
+    }
     targets[smoothedReverb] = unit(params.reverb);
     targets[smoothedTightness] = unit(params.tightness);
     targets[smoothedHammers] = unit(params.hammers);
@@ -63,9 +65,8 @@ bool isSameTarget(float newTarget, float presentTarget) noexcept
 
 void EngineSmoothers::prepare(double sampleRate, const EngineVoicing& voicing) noexcept
 {
-    for (int c = 0; c < numSmoothedControls; ++c)
-        smoothers[static_cast<size_t>(c)].reset(sampleRate, c < numLevelControls ? levelRampSeconds
-                                                                                  : voicingRampSeconds);
+    for (const auto& ramp : smoothedControlRamps)
+        smoothers[static_cast<size_t>(ramp.control)].reset(sampleRate, ramp.seconds);
 
     smoothers[smoothedBrightness].setCurrentAndTargetValue(voicing.brightness);
     smoothers[smoothedWarmth].setCurrentAndTargetValue(voicing.warmth);

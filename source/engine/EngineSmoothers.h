@@ -2,6 +2,7 @@
 
 #include "common/ExactlyEqual.h"
 #include "engine/EngineParams.h"
+#include "engine/Microphones.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -16,7 +17,7 @@ enum SmoothedControl
     smoothedExpression,
     smoothedDynamics,
     smoothedCharacter,
-    smoothedRibbon,
+    smoothedRibbon, // the microphone levels, one after another in the order of MicId
     smoothedClose,
     smoothedAmbience,
     smoothedReverb,
@@ -33,10 +34,60 @@ enum SmoothedControl
     numSmoothedControls
 };
 
-// Controls that follow a level ramp; the rest (the voicing values) ramp more slowly.
-constexpr int numLevelControls = smoothedOutputGain + 1;
 constexpr double levelRampSeconds = 0.02;
 constexpr double voicingRampSeconds = 0.06;
+
+// How long each control takes to reach a new value: levels follow within 20 ms, the voicing
+// values of a preset move more slowly.
+struct SmoothedControlRamp
+{
+    SmoothedControl control;
+    double seconds;
+};
+
+constexpr std::array<SmoothedControlRamp, numSmoothedControls> smoothedControlRamps{{
+    {smoothedExpression, levelRampSeconds},
+    {smoothedDynamics, levelRampSeconds},
+    {smoothedCharacter, levelRampSeconds},
+    {smoothedRibbon, levelRampSeconds},
+    {smoothedClose, levelRampSeconds},
+    {smoothedAmbience, levelRampSeconds},
+    {smoothedReverb, levelRampSeconds},
+    {smoothedTightness, levelRampSeconds},
+    {smoothedHammers, levelRampSeconds},
+    {smoothedPedal, levelRampSeconds},
+    {smoothedPanLeft, levelRampSeconds},
+    {smoothedPanRight, levelRampSeconds},
+    {smoothedOutputGain, levelRampSeconds},
+    {smoothedBrightness, voicingRampSeconds},
+    {smoothedWarmth, voicingRampSeconds},
+    {smoothedPresence, voicingRampSeconds},
+    {smoothedWidth, voicingRampSeconds},
+}};
+
+// The smoother of a microphone's level.
+constexpr SmoothedControl smoothedMicLevel(MicId mic) noexcept
+{
+    return static_cast<SmoothedControl>(smoothedRibbon + static_cast<int>(indexOf(mic)));
+}
+
+namespace detail
+{
+// Every control has its row, in the order of the enum, and the mic levels sit together.
+constexpr bool rampsFollowTheControls() noexcept
+{
+    for (size_t c = 0; c < smoothedControlRamps.size(); ++c)
+        if (static_cast<size_t>(smoothedControlRamps[c].control) != c ||
+            !(smoothedControlRamps[c].seconds > 0.0))
+            return false;
+    return true;
+}
+} // namespace detail
+static_assert(detail::rampsFollowTheControls(),
+              "one ramp row per smoothed control, in the order of the enum");
+static_assert(smoothedMicLevel(allMics.back()) == smoothedAmbience,
+              "the mic level controls follow smoothedRibbon, one per mic");
+
 // At or below this volume the output is silent.
 constexpr float silenceDb = -59.5f;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -35,6 +36,19 @@ inline void storeInt4(int32_t* destination, Int4 v) noexcept
 inline Float4 select(Int4 mask, Float4 a, Float4 b) noexcept
 {
     return (Float4)((mask & (Int4)a) | (~mask & (Int4)b));
+}
+
+// Runs body(i, load, store) over samples 0..n-1: four at a time in vector registers and the last
+// few one at a time, with the same steps either way. load and store take a pointer to sample i.
+template <typename Body> void inLanesOfFour(size_t n, Body&& body) noexcept
+{
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        body(
+            i, [](const float* p) { return loadFloat4(p); }, [](float* p, Float4 v) { storeFloat4(p, v); });
+    for (; i < n; ++i)
+        body(
+            i, [](const float* p) { return *p; }, [](float* p, float v) { *p = v; });
 }
 
 // Turns four rows of four into four columns: a, b, c, d become the first, second, third and

@@ -28,6 +28,23 @@ constexpr float characterWidening = 0.25f;
 
 // Above this summed level the mix is scaled down: three mics at full level are scaled by 1/2.16.
 constexpr float compensationPerLevel = 0.72f;
+
+float atLeastOne(float x) noexcept
+{
+    return std::max(x, 1.0f);
+}
+
+Float4 atLeastOne(Float4 x) noexcept
+{
+    const Float4 one{1.0f, 1.0f, 1.0f, 1.0f};
+    return x < one ? one : x; // as std::max does it, lane by lane
+}
+
+// The scale for the mics' levels summed in the order of MicId: one sample or four.
+template <typename Lanes> Lanes compensationFor(Lanes summedLevels) noexcept
+{
+    return 1.0f / atLeastOne(compensationPerLevel * summedLevels);
+}
 } // namespace
 
 float MicBuses::ribbonCutoffHz(float character, float brightness) noexcept
@@ -35,9 +52,23 @@ float MicBuses::ribbonCutoffHz(float character, float brightness) noexcept
     return std::clamp((1950.0f - 650.0f * character) * brightness, lowestRibbonHz, highestRibbonHz);
 }
 
-float MicBuses::levelCompensation(float ribbon, float close, float ambience) noexcept
+float MicBuses::levelCompensation(const PerMic<float>& levels) noexcept
 {
-    return 1.0f / std::max(compensationPerLevel * (ribbon + close + ambience), 1.0f);
+    float sum = levels.values[0];
+    for (size_t mic = 1; mic < numMics; ++mic)
+        sum += levels.values[mic];
+    return compensationFor(sum);
+}
+
+MicControls MicControls::from(int offset) const noexcept
+{
+    MicControls part = *this;
+    for (auto* control :
+         {&part.expression, &part.character, &part.brightness, &part.warmth, &part.presence, &part.width})
+        *control += offset;
+    for (auto& level : part.levels.values)
+        level += offset;
+    return part;
 }
 
 int MicBuses::tapDelay(double rate, double baseSeconds, double lfo, int length) noexcept
@@ -96,34 +127,34 @@ void MicBuses::updateTaps(int length) noexcept
     tapsHold = std::max(held, 0);
 }
 
-void MicBuses::process(int numSamples, const float* voiceL, const float* voiceR, const float* noiseL,
-                       const float* noiseR, const MicControls& in, float* mixL, float* mixR, float* presenceL,
-                       float* presenceR) noexcept
+void MicBuses::process(int numSamples, StereoIn voices, StereoIn noises, const MicControls& controls,
+                       StereoOut mixOut, StereoOut presence) noexcept
 {
     for (int done = 0; done < numSamples; done += passLength)
-    {
-        const auto at = [done](const float* p) { return p + done; };
-        const MicControls part{at(in.expression), at(in.character), at(in.ribbon),
-                               at(in.close),      at(in.ambience),  at(in.brightness),
-                               at(in.warmth),     at(in.presence),  at(in.width)};
-        processPass(std::min(passLength, numSamples - done), voiceL + done, voiceR + done, noiseL + done,
-                    noiseR + done, part, mixL + done, mixR + done, presenceL + done, presenceR + done);
-    }
+        processPass(std::min(passLength, numSamples - done), voices.from(done), noises.from(done),
+                    controls.from(done), mixOut.from(done), presence.from(done));
 }
 
-// Three loops, each doing per sample exactly what one combined loop did: the filters, whose
-// states carry from sample to sample; the ambience delay, which reads what it has just written;
-// and the mix, which has no state and so runs over whole arrays in vector registers.
-void MicBuses::processPass(int numSamples, const float* voiceL, const float* voiceR, const float* noiseL,
-                           const float* noiseR, const MicControls& in, float* mixL, float* mixR,
-                           float* presenceL, float* presenceR) noexcept
+// Each step runs over the whole pass before the next: the filters, whose states carry from sample
+// to sample; the ambience delay, which reads what it has just written; then the mics' tones and
+// their mix, which have no state and so run over whole arrays in vector registers. Per sample
+// the arithmetic is that of one combined loop.
+void MicBuses::processPass(int numSamples, StereoIn voices, StereoIn noises, const MicControls& controls,
+                           StereoOut mixOut, StereoOut presence) noexcept
 {
     const auto n = static_cast<size_t>(numSamples);
+    filterRibbonAndPresence(n, voices, controls, presence);
+    runAmbienceDelay(n, voices, presence);
+    mix(n, voices, noises, presence, controls, mixOut);
+}
 
+void MicBuses::filterRibbonAndPresence(size_t n, StereoIn voices, const MicControls& in,
+                                       StereoOut presence) noexcept
+{
     for (size_t i = 0; i < n; ++i)
     {
-        const float vl = voiceL[i];
-        const float vr = voiceR[i];
+        const float vl = voices.left[i];
+        const float vr = voices.right[i];
 
         // Ribbon: a darkened copy with a 220 Hz body.
         const float ribbonCoeff =
@@ -132,19 +163,22 @@ void MicBuses::processPass(int numSamples, const float* voiceL, const float* voi
         ribbonLowR += ribbonCoeff * (vr - ribbonLowR);
         ribbonWarmL += warmCoeff * (ribbonLowL - ribbonWarmL);
         ribbonWarmR += warmCoeff * (ribbonLowR - ribbonWarmR);
-        ribbonLowsL[i] = ribbonLowL;
-        ribbonLowsR[i] = ribbonLowR;
-        ribbonWarmsL[i] = ribbonWarmL;
-        ribbonWarmsR[i] = ribbonWarmR;
+        ribbonLows.left[i] = ribbonLowL;
+        ribbonLows.right[i] = ribbonLowR;
+        ribbonWarms.left[i] = ribbonWarmL;
+        ribbonWarms.right[i] = ribbonWarmR;
 
         // Close: the band above 2.4 kHz, lifted by the presence control.
         presenceLowL += presenceCoeff * (vl - presenceLowL);
         presenceLowR += presenceCoeff * (vr - presenceLowR);
-        presenceL[i] = presenceAmount * in.presence[i] * (vl - presenceLowL);
-        presenceR[i] = presenceAmount * in.presence[i] * (vr - presenceLowR);
+        presence.left[i] = presenceAmount * in.presence[i] * (vl - presenceLowL);
+        presence.right[i] = presenceAmount * in.presence[i] * (vr - presenceLowR);
     }
+}
 
-    // Ambience: two slowly swinging taps of a cross-fed delay.
+// Ambience: two slowly swinging taps of a cross-fed delay.
+void MicBuses::runAmbienceDelay(size_t n, StereoIn voices, StereoIn presence) noexcept
+{
     const int length = ambienceLength();
     const double lfoStep = juce::MathConstants<double>::twoPi * ambienceLfoHz / sampleRate;
     for (size_t i = 0; i < n; ++i)
@@ -155,9 +189,9 @@ void MicBuses::processPass(int numSamples, const float* voiceL, const float* voi
 
         const int pos = ambienceWritePos;
         ambienceDelayL[static_cast<size_t>(pos)] =
-            voiceL[i] + crossFeed * ribbonLowsR[i] + crossFeed * presenceL[i];
+            voices.left[i] + crossFeed * ribbonLows.right[i] + crossFeed * presence.left[i];
         ambienceDelayR[static_cast<size_t>(pos)] =
-            voiceR[i] + crossFeed * ribbonLowsL[i] + crossFeed * presenceR[i];
+            voices.right[i] + crossFeed * ribbonLows.left[i] + crossFeed * presence.right[i];
 
         if (tapsHold > 0)
             --tapsHold;
@@ -166,53 +200,86 @@ void MicBuses::processPass(int numSamples, const float* voiceL, const float* voi
         // Every index lies below twice the length: one conditional step wraps it, without a division.
         const auto wrap = [length](int index)
         { return static_cast<size_t>(index >= length ? index - length : index); };
-        tapsL[i] = ambienceDelayL[wrap(pos + length - tapDelayL)];
-        tapsR[i] = ambienceDelayR[wrap(pos + length - tapDelayR)];
+        taps.left[i] = ambienceDelayL[wrap(pos + length - tapDelayL)];
+        taps.right[i] = ambienceDelayR[wrap(pos + length - tapDelayR)];
         ambienceWritePos = static_cast<int>(wrap(pos + 1));
     }
+}
 
-    for (size_t i = 0; i < n; ++i)
-        compensations[i] = levelCompensation(in.ribbon[i], in.close[i], in.ambience[i]);
-
-    // The mix of the three mics, the ambience widened as mid and side: the same steps for four
-    // samples at a time in vector registers and for the last few one at a time.
-    const auto mixAt = [&](size_t i, auto load, auto store)
+template <MicId mic, typename Load>
+auto MicBuses::toneAt(size_t i, Load load, StereoIn voices, StereoIn presence,
+                      const MicControls& in) const noexcept
+{
+    using Lanes = decltype(load(voices.left));
+    struct
     {
-        const auto vl = load(voiceL + i);
-        const auto vr = load(voiceR + i);
-        const auto hiL = load(presenceL + i);
-        const auto hiR = load(presenceR + i);
-        const auto ribbon = load(in.ribbon + i);
-        const auto close = load(in.close + i);
-        const auto ambience = load(in.ambience + i);
-        const auto expression = load(in.expression + i);
+        Lanes left, right;
+    } tone{};
 
+    switch (mic)
+    {
+    case MicId::ribbon:
+    {
+        // The darkened voices with the warm band added.
         const auto warm = warmthAmount * load(in.warmth + i);
-        const auto ribbonL = ribbon * (load(ribbonLowsL.data() + i) + warm * load(ribbonWarmsL.data() + i));
-        const auto ribbonR = ribbon * (load(ribbonLowsR.data() + i) + warm * load(ribbonWarmsR.data() + i));
-
-        const auto closeL = close * (vl + hiL);
-        const auto closeR = close * (vr + hiR);
-
-        const auto tapL = load(tapsL.data() + i);
-        const auto tapR = load(tapsR.data() + i);
+        tone.left = load(ribbonLows.left.data() + i) + warm * load(ribbonWarms.left.data() + i);
+        tone.right = load(ribbonLows.right.data() + i) + warm * load(ribbonWarms.right.data() + i);
+        break;
+    }
+    case MicId::close:
+        // The voices as they are with the presence band lifted.
+        tone.left = load(voices.left + i) + load(presence.left + i);
+        tone.right = load(voices.right + i) + load(presence.right + i);
+        break;
+    case MicId::ambience:
+    {
+        // The taps as mid and side, the side widened by width and character.
+        const auto tapL = load(taps.left.data() + i);
+        const auto tapR = load(taps.right.data() + i);
         const auto mid = (tapL + tapR) * 0.5f;
         const auto side =
             (tapL - tapR) * 0.5f * (load(in.width + i) + characterWidening * load(in.character + i));
-        const auto ambL = ambience * (mid + side);
-        const auto ambR = ambience * (mid - side);
+        tone.left = mid + side;
+        tone.right = mid - side;
+        break;
+    }
+    }
+    return tone;
+}
 
-        const auto k = load(compensations.data() + i);
-        store(mixL + i, expression * ((ribbonL + closeL + ambL) * k + load(noiseL + i)));
-        store(mixR + i, expression * ((ribbonR + closeR + ambR) * k + load(noiseR + i)));
-    };
-    size_t i = 0;
-    for (; i + 4 <= n; i += 4)
-        mixAt(
-            i, [](const float* p) { return loadFloat4(p); }, [](float* p, Float4 v) { storeFloat4(p, v); });
-    for (; i < n; ++i)
-        mixAt(
-            i, [](const float* p) { return *p; }, [](float* p, float v) { *p = v; });
+// Every mic's tone at its level, summed in the order of MicId and scaled by the level
+// compensation; the noises join after it, and expression scales the lot.
+void MicBuses::mix(size_t n, StereoIn voices, StereoIn noises, StereoIn presence, const MicControls& in,
+                   StereoOut mixOut) noexcept
+{
+    inLanesOfFour(n,
+                  [&](size_t i, auto load, auto store)
+                  {
+                      decltype(load(voices.left)) levels{}, sumL{}, sumR{};
+                      forEachMic(
+                          [&](auto id)
+                          {
+                              constexpr auto mic = decltype(id)::value;
+                              const auto level = load(in.levels[mic] + i);
+                              const auto tone = toneAt<mic>(i, load, voices, presence, in);
+                              if constexpr (mic == allMics.front())
+                              {
+                                  levels = level;
+                                  sumL = level * tone.left;
+                                  sumR = level * tone.right;
+                              }
+                              else
+                              {
+                                  levels = levels + level;
+                                  sumL = sumL + level * tone.left;
+                                  sumR = sumR + level * tone.right;
+                              }
+                          });
+                      const auto k = compensationFor(levels);
+                      const auto expression = load(in.expression + i);
+                      store(mixOut.left + i, expression * (sumL * k + load(noises.left + i)));
+                      store(mixOut.right + i, expression * (sumR * k + load(noises.right + i)));
+                  });
 }
 
 } // namespace tesk

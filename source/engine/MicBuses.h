@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/Microphones.h"
 #include "engine/OnePole.h"
+#include "engine/StereoSpan.h"
 
 #include <array>
 #include <vector>
@@ -13,17 +15,19 @@ struct MicControls
 {
     const float* expression;
     const float* character;
-    const float* ribbon; // the three mic levels, 0 when switched off
-    const float* close;
-    const float* ambience;
+    PerMic<const float*> levels; // 0 where a mic is switched off
     const float* brightness;
     const float* warmth;
     const float* presence;
     const float* width;
+
+    // The same controls from `offset` samples on.
+    MicControls from(int offset) const noexcept;
 };
 
 // Three simulated microphones made from the voice sum: a darkened, warm ribbon; a close mic with
-// an upper presence band; and an ambience mic, a modulated cross-fed stereo delay.
+// an upper presence band; and an ambience mic, a modulated cross-fed stereo delay. Each has its
+// own tone; the levels, the mix and its level compensation treat them all alike.
 class MicBuses
 {
 public:
@@ -32,19 +36,18 @@ public:
     // Clears the filter states and delay lines; the write position and LFO phase go on.
     void reset() noexcept;
 
-    // Forms the buses and their mix for numSamples samples. voiceL/voiceR are the voice sums,
-    // noiseL/noiseR the hammer and pedal noises, which bypass the mics. Writes the mix and the
-    // presence band, which also feeds the reverb send.
-    void process(int numSamples, const float* voiceL, const float* voiceR, const float* noiseL,
-                 const float* noiseR, const MicControls& controls, float* mixL, float* mixR, float* presenceL,
-                 float* presenceR) noexcept;
+    // Forms the buses and their mix for numSamples samples from the voice sum and the hammer and
+    // pedal noises, which bypass the mics. Writes the mix and the presence band, which also feeds
+    // the reverb send.
+    void process(int numSamples, StereoIn voices, StereoIn noises, const MicControls& controls, StereoOut mix,
+                 StereoOut presence) noexcept;
 
     int ambienceLength() const noexcept { return static_cast<int>(ambienceDelayL.size()); }
 
     // Cutoff of the ribbon tone: darker with character, scaled by brightness.
     static float ribbonCutoffHz(float character, float brightness) noexcept;
     // Scales the mic sum so that several mics at high levels do not pile up.
-    static float levelCompensation(float ribbon, float close, float ambience) noexcept;
+    static float levelCompensation(const PerMic<float>& levels) noexcept;
     // Ambience tap delay in samples for a base delay and the LFO's sine or cosine.
     static int tapDelay(double sampleRate, double baseSeconds, double lfo, int length) noexcept;
     static int ambienceLengthFor(double sampleRate) noexcept;
@@ -52,12 +55,19 @@ public:
 private:
     // The stretch one pass of the filters, the delay and the mix covers; longer calls take several.
     static constexpr int passLength = 256;
-    using PassFloats = std::array<float, passLength>;
 
-    void processPass(int numSamples, const float* voiceL, const float* voiceR, const float* noiseL,
-                     const float* noiseR, const MicControls& controls, float* mixL, float* mixR,
-                     float* presenceL, float* presenceR) noexcept;
+    void processPass(int numSamples, StereoIn voices, StereoIn noises, const MicControls& controls,
+                     StereoOut mix, StereoOut presence) noexcept;
+    void filterRibbonAndPresence(size_t numSamples, StereoIn voices, const MicControls& controls,
+                                 StereoOut presence) noexcept;
+    void runAmbienceDelay(size_t numSamples, StereoIn voices, StereoIn presence) noexcept;
     void updateTaps(int length) noexcept;
+    void mix(size_t numSamples, StereoIn voices, StereoIn noises, StereoIn presence,
+             const MicControls& controls, StereoOut mix) noexcept;
+    // A mic's own sound at sample i, before its level: four samples or one, as `load` reads them.
+    template <MicId mic, typename Load>
+    auto toneAt(size_t i, Load load, StereoIn voices, StereoIn presence,
+                const MicControls& controls) const noexcept;
 
     double sampleRate = 48000.0;
     float warmCoeff = 0.0f;
@@ -76,8 +86,7 @@ private:
     FollowingOnePole ribbonFilter;
 
     // One pass's filter outputs and ambience taps, kept so that the mix runs over whole arrays.
-    PassFloats ribbonLowsL{}, ribbonLowsR{}, ribbonWarmsL{}, ribbonWarmsR{}, tapsL{}, tapsR{},
-        compensations{};
+    StereoArrays<passLength> ribbonLows, ribbonWarms, taps;
 };
 
 } // namespace tesk

@@ -120,9 +120,8 @@ void OutputStage::clearSend(int numSamples) noexcept
     sendBuffer.clear(0, numSamples);
 }
 
-void OutputStage::processDirect(int numSamples, int sendOffset, const float* mixL, const float* mixR,
-                                const float* presenceL, const float* presenceR, const OutputControls& in,
-                                float* outLeft, float* outRight) noexcept
+void OutputStage::processDirect(int numSamples, int sendOffset, StereoIn mix, StereoIn presence,
+                                const OutputControls& in, StereoOut out) noexcept
 {
     float* sendL = sendBuffer.getWritePointer(0, sendOffset);
     float* sendR = sendBuffer.getWritePointer(1, sendOffset);
@@ -133,8 +132,8 @@ void OutputStage::processDirect(int numSamples, int sendOffset, const float* mix
     for (int i = 0; i < numSamples; ++i)
     {
         // About 32 ms of pre-delay keeps the room behind the attack.
-        sendDelayL[static_cast<size_t>(sendDelayPos)] = mixL[i];
-        sendDelayR[static_cast<size_t>(sendDelayPos)] = mixR[i];
+        sendDelayL[static_cast<size_t>(sendDelayPos)] = mix.left[i];
+        sendDelayR[static_cast<size_t>(sendDelayPos)] = mix.right[i];
         sendDelayPos = sendDelayPos + 1 < length ? sendDelayPos + 1 : 0;
         const float delayedL = sendDelayL[static_cast<size_t>(sendDelayPos)];
         const float delayedR = sendDelayR[static_cast<size_t>(sendDelayPos)];
@@ -149,15 +148,15 @@ void OutputStage::processDirect(int numSamples, int sendOffset, const float* mix
     for (int i = 0; i < numSamples; ++i)
     {
         const float g = sendGain(in.character[i], in.reverb[i]);
-        sendL[i] = g * (sendL[i] + presenceInSend * presenceL[i]);
-        sendR[i] = g * (sendR[i] + presenceInSend * presenceR[i]);
+        sendL[i] = g * (sendL[i] + presenceInSend * presence.left[i]);
+        sendR[i] = g * (sendR[i] + presenceInSend * presence.right[i]);
     }
 
     for (int i = 0; i < numSamples; ++i)
-        outLeft[i] = in.outputGain[i] * in.panLeft[i] * mixL[i];
-    if (outRight != nullptr)
+        out.left[i] = in.outputGain[i] * in.panLeft[i] * mix.left[i];
+    if (out.right != nullptr)
         for (int i = 0; i < numSamples; ++i)
-            outRight[i] = in.outputGain[i] * in.panRight[i] * mixR[i];
+            out.right[i] = in.outputGain[i] * in.panRight[i] * mix.right[i];
 }
 
 void OutputStage::finish(int numSamples, float outputGain, float panLeft, float panRight, float* outLeft,

@@ -3,6 +3,7 @@
 #include "engine/EngineParams.h"
 #include "engine/OnePole.h"
 #include "engine/RoomReverb.h"
+#include "engine/StereoSpan.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -51,10 +52,9 @@ public:
     void clearSend(int numSamples) noexcept;
 
     // Writes the send (from sendOffset in the send buffer) and the direct output for numSamples
-    // samples; outRight may be null.
-    void processDirect(int numSamples, int sendOffset, const float* mixL, const float* mixR, const float* presenceL,
-                       const float* presenceR, const OutputControls& controls, float* outLeft,
-                       float* outRight) noexcept;
+    // samples of the mic mix and the presence band; out.right may be null.
+    void processDirect(int numSamples, int sendOffset, StereoIn mix, StereoIn presence,
+                       const OutputControls& controls, StereoOut out) noexcept;
 
     // Runs the reverb over the first numSamples of the send, adds its return with the given gain
     // and pan (the smoothers' values after the call's last sample) and soft-clips the result.

@@ -13,6 +13,19 @@ namespace
 {
 constexpr double lowestUsableRate = 8000.0;
 constexpr double fallbackRate = 48000.0;
+template <size_t capacity> MicControls micControlsFrom(const SmoothedRun<capacity>& controls) noexcept
+{
+    MicControls mics{};
+    mics.expression = controls[smoothedExpression];
+    mics.character = controls[smoothedCharacter];
+    for (const auto mic : allMics)
+        mics.levels[mic] = controls[smoothedMicLevel(mic)];
+    mics.brightness = controls[smoothedBrightness];
+    mics.warmth = controls[smoothedWarmth];
+    mics.presence = controls[smoothedPresence];
+    mics.width = controls[smoothedWidth];
+    return mics;
+}
 } // namespace
 
 PianoEngine::PianoEngine(const SampleLocations& locations) : sampleLocations(locations)
@@ -100,14 +113,12 @@ void PianoEngine::render(juce::AudioBuffer<float>& buffer, int startSample, int 
     for (int done = 0; done < numSamples;)
     {
         const int piece = std::min(numSamples - done, output.sendCapacity());
-        float* pieceLeft = left + done;
-        float* pieceRight = right != nullptr ? right + done : nullptr;
+        const auto pieceOut = StereoOut{ left, right }.from(done);
 
         output.clearSend(piece);
         for (int offset = 0; offset < piece; offset += workBlockSize)
-            renderWorkBlock(pieceLeft + offset, pieceRight != nullptr ? pieceRight + offset : nullptr, offset,
-                            std::min(workBlockSize, piece - offset));
-        output.finish(piece, finalGain, finalPanLeft, finalPanRight, pieceLeft, pieceRight);
+            renderWorkBlock(pieceOut.from(offset), offset, std::min(workBlockSize, piece - offset));
+        output.finish(piece, finalGain, finalPanLeft, finalPanRight, pieceOut.left, pieceOut.right);
 
         done += piece;
     }
@@ -115,7 +126,7 @@ void PianoEngine::render(juce::AudioBuffer<float>& buffer, int startSample, int 
     publishKeyStates();
 }
 
-void PianoEngine::renderWorkBlock(float* left, float* right, int sendOffset, int numSamples)
+void PianoEngine::renderWorkBlock(StereoOut out, int sendOffset, int numSamples)
 {
     smoothers.advance(numSamples, controls);
 
@@ -123,27 +134,25 @@ void PianoEngine::renderWorkBlock(float* left, float* right, int sendOffset, int
     for (int i = 0; i < numSamples; ++i)
         work.lift[static_cast<size_t>(i)] = sustainDown ? 1.0f + tuning::voiceLevel::sustainResonanceLift * pedal[i] : 1.0f;
 
-    std::fill_n(work.voiceL.begin(), numSamples, 0.0f);
-    std::fill_n(work.voiceR.begin(), numSamples, 0.0f);
-    voiceGroups.render(voices, numSamples, work.lift.data(), work.voiceL.data(), work.voiceR.data());
+    const auto voiceSum = work.voices.span();
+    std::fill_n(voiceSum.left, numSamples, 0.0f);
+    std::fill_n(voiceSum.right, numSamples, 0.0f);
+    voiceGroups.render(voices, numSamples, work.lift.data(), voiceSum.left, voiceSum.right);
 
-    std::fill_n(work.noiseL.begin(), numSamples, 0.0f);
-    std::fill_n(work.noiseR.begin(), numSamples, 0.0f);
+    const auto noiseSum = work.noises.span();
+    std::fill_n(noiseSum.left, numSamples, 0.0f);
+    std::fill_n(noiseSum.right, numSamples, 0.0f);
     for (auto& noise : noiseVoices)
         if (noise.active && noise.buffer != nullptr)
             noise.render(numSamples, controls[noise.kind == NoiseKind::Hammer ? smoothedHammers : smoothedPedal],
-                         work.noiseL.data(), work.noiseR.data());
+                         noiseSum.left, noiseSum.right);
 
-    const MicControls mics{ controls[smoothedExpression], controls[smoothedCharacter], controls[smoothedRibbon],
-                            controls[smoothedClose],      controls[smoothedAmbience],  controls[smoothedBrightness],
-                            controls[smoothedWarmth],     controls[smoothedPresence],  controls[smoothedWidth] };
-    micBuses.process(numSamples, work.voiceL.data(), work.voiceR.data(), work.noiseL.data(), work.noiseR.data(), mics,
-                     work.mixL.data(), work.mixR.data(), work.presenceL.data(), work.presenceR.data());
+    micBuses.process(numSamples, voiceSum, noiseSum, micControlsFrom(controls), work.mix.span(),
+                     work.presence.span());
 
-    const OutputControls out{ controls[smoothedBrightness], controls[smoothedCharacter], controls[smoothedReverb],
-                              controls[smoothedOutputGain], controls[smoothedPanLeft],   controls[smoothedPanRight] };
-    output.processDirect(numSamples, sendOffset, work.mixL.data(), work.mixR.data(), work.presenceL.data(),
-                         work.presenceR.data(), out, left, right);
+    const OutputControls levels{ controls[smoothedBrightness], controls[smoothedCharacter], controls[smoothedReverb],
+                                 controls[smoothedOutputGain], controls[smoothedPanLeft],   controls[smoothedPanRight] };
+    output.processDirect(numSamples, sendOffset, work.mix.span(), work.presence.span(), levels, out);
 }
 
 void PianoEngine::publishKeyStates() noexcept

@@ -79,8 +79,7 @@ private:
     static constexpr int workBlockSize = VoiceGroupRenderer::maximumSamples;
     static constexpr size_t workArraySize = workBlockSize;
 
-    void renderPiece(float* left, float* right, int numSamples);
-    void renderWorkBlock(float* left, float* right, int sendOffset, int numSamples);
+    void renderWorkBlock(StereoOut out, int sendOffset, int numSamples);
     void startNoise(const std::shared_ptr<SampleBuffer>& buffer, NoiseKind kind, float gain, float pan,
                     double rate);
     void startHammerNoise(float gain, float pan, double rate);
@@ -110,7 +109,8 @@ private:
     SmoothedRun<workArraySize> controls;
     struct WorkSignals
     {
-        std::array<float, workArraySize> lift, voiceL, voiceR, noiseL, noiseR, mixL, mixR, presenceL, presenceR;
+        std::array<float, workArraySize> lift;
+        StereoArrays<workArraySize> voices, noises, mix, presence;
     } work;
 
     friend struct PianoEngineInspector; // read access for tests

@@ -22,6 +22,13 @@ int rampSteps(const juce::SmoothedValue<float>& smoother)
     return steps;
 }
 
+// The voicing values of a preset ramp over 60 ms; every other control is a level, 20 ms.
+bool isVoicing(SmoothedControl control)
+{
+    return control == smoothedBrightness || control == smoothedWarmth || control == smoothedPresence
+           || control == smoothedWidth;
+}
+
 struct RateCase
 {
     double requested;
@@ -48,7 +55,7 @@ TEST_P(PrepareSizes, DelayLinesAndRampsFollowTheRate)
 
     const auto& smoothers = Inspect::smoothers(engine);
     for (int s = 0; s < numSmoothedControls; ++s)
-        EXPECT_EQ(rampSteps(smoothers[SmoothedControl(s)]), s < numLevelControls ? c.levelRamp : c.voicingRamp)
+        EXPECT_EQ(rampSteps(smoothers[SmoothedControl(s)]), isVoicing(SmoothedControl(s)) ? c.voicingRamp : c.levelRamp)
             << "smoother " << s;
 }
 
@@ -78,8 +85,13 @@ TEST(EngineSmoothing, FirstRenderAfterPrepareFadesInFromSilence)
 {
     auto engine = makeEngine(48000.0);
     const auto& s = Inspect::smoothers(*engine);
-    for (int c = 0; c < numLevelControls; ++c)
-        EXPECT_EQ(s.current(SmoothedControl(c)), 0.0f) << c;
+    for (int c = 0; c < numSmoothedControls; ++c)
+    {
+        if (!isVoicing(SmoothedControl(c)))
+        {
+            EXPECT_EQ(s.current(SmoothedControl(c)), 0.0f) << c;
+        }
+    }
     const EngineVoicing original;
     EXPECT_EQ(s.current(smoothedBrightness), original.brightness);
     EXPECT_EQ(s.current(smoothedWarmth), original.warmth);
@@ -193,6 +205,44 @@ TEST(EngineSmoothing, TargetsAreLimitedAndSwitchedMicsHeadForZero)
     EngineParams centre;
     EXPECT_NEAR(smoothedTargetsFor(centre)[smoothedPanLeft], 0.70710678f, 1e-7f);
     EXPECT_NEAR(smoothedTargetsFor(centre)[smoothedPanRight], 0.70710678f, 1e-7f);
+}
+
+TEST(EngineSmoothing, EachMicLevelFollowsItsOwnFaderAndSwitch)
+{
+    struct Case
+    {
+        MicId mic;
+        float EngineParams::*level;
+        bool EngineParams::*on;
+        SmoothedControl control;
+    };
+    const Case cases[] = { { MicId::ribbon, &EngineParams::ribbon, &EngineParams::ribbonOn, smoothedRibbon },
+                           { MicId::close, &EngineParams::close, &EngineParams::closeOn, smoothedClose },
+                           { MicId::ambience, &EngineParams::ambience, &EngineParams::ambienceOn, smoothedAmbience } };
+    static_assert(std::size(cases) == numMics);
+
+    const auto defaults = smoothedTargetsFor(EngineParams{});
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(smoothedMicLevel(c.mic), c.control);
+        EngineParams moved;
+        moved.*(c.level) = 0.3f;
+        moved.*(c.on) = true;
+        EngineParams off = moved;
+        off.*(c.on) = false;
+        const auto movedTargets = smoothedTargetsFor(moved);
+        const auto offTargets = smoothedTargetsFor(off);
+        EXPECT_EQ(movedTargets[c.control], 0.3f);
+        EXPECT_EQ(offTargets[c.control], 0.0f);
+        // Every other control keeps its target.
+        for (size_t other = 0; other < defaults.size(); ++other)
+        {
+            if (other == size_t(c.control))
+                continue;
+            EXPECT_EQ(movedTargets[other], defaults[other]) << "mic " << indexOf(c.mic) << " control " << other;
+            EXPECT_EQ(offTargets[other], defaults[other]) << "mic " << indexOf(c.mic) << " control " << other;
+        }
+    }
 }
 
 TEST(EngineSmoothing, RibbonSwitchFadesOverTwentyMilliseconds)

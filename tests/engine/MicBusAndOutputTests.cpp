@@ -30,8 +30,8 @@ struct Controls
 
 struct MicSettings
 {
-    float expression = 1.0f, character = 0.0f, ribbon = 0.0f, close = 0.0f, ambience = 0.0f, brightness = 1.0f,
-          warmth = 0.0f, presence = 0.0f, width = 1.0f;
+    float expression = 1.0f, character = 0.0f, brightness = 1.0f, warmth = 0.0f, presence = 0.0f, width = 1.0f;
+    PerMic<float> levels; // all mics off
 };
 
 struct MicRun
@@ -44,12 +44,18 @@ MicRun runMics(MicBuses& buses, const MicSettings& s, const std::vector<float>& 
                const std::vector<float>& nl, const std::vector<float>& nr)
 {
     Controls c;
-    const MicControls controls{ c("e", s.expression), c("c", s.character), c("r", s.ribbon),
-                                c("cl", s.close),      c("a", s.ambience),  c("b", s.brightness),
-                                c("w", s.warmth),      c("p", s.presence),  c("wd", s.width) };
+    MicControls controls{};
+    controls.expression = c("e", s.expression);
+    controls.character = c("c", s.character);
+    for (const auto mic : allMics)
+        controls.levels[mic] = c("level" + std::to_string(indexOf(mic)), s.levels[mic]);
+    controls.brightness = c("b", s.brightness);
+    controls.warmth = c("w", s.warmth);
+    controls.presence = c("p", s.presence);
+    controls.width = c("wd", s.width);
     MicRun run;
-    buses.process(n, vl.data(), vr.data(), nl.data(), nr.data(), controls, run.mixL.data(), run.mixR.data(),
-                  run.hiL.data(), run.hiR.data());
+    buses.process(n, { vl.data(), vr.data() }, { nl.data(), nr.data() }, controls, { run.mixL.data(), run.mixR.data() },
+                  { run.hiL.data(), run.hiR.data() });
     return run;
 }
 
@@ -76,14 +82,22 @@ TEST(MicBuses, RibbonCutoff)
 
 TEST(MicBuses, LevelCompensation)
 {
-    EXPECT_NEAR(MicBuses::levelCompensation(0.82f, 0.64f, 0.46f), 0.7234f, 1e-4f);
-    EXPECT_NEAR(MicBuses::levelCompensation(1.0f, 1.0f, 1.0f), 1.0f / 2.16f, 1e-6f);
+    const auto levels = [](float ribbon, float close, float ambience)
+    {
+        PerMic<float> l;
+        l[MicId::ribbon] = ribbon;
+        l[MicId::close] = close;
+        l[MicId::ambience] = ambience;
+        return l;
+    };
+    EXPECT_NEAR(MicBuses::levelCompensation(levels(0.82f, 0.64f, 0.46f)), 0.7234f, 1e-4f);
+    EXPECT_NEAR(MicBuses::levelCompensation(levels(1.0f, 1.0f, 1.0f)), 1.0f / 2.16f, 1e-6f);
     for (const float level : { 0.1f, 0.5f, 1.0f })
     {
-        EXPECT_EQ(MicBuses::levelCompensation(level, 0.0f, 0.0f), 1.0f);
-        EXPECT_EQ(MicBuses::levelCompensation(0.0f, 0.0f, level), 1.0f);
+        EXPECT_EQ(MicBuses::levelCompensation(levels(level, 0.0f, 0.0f)), 1.0f);
+        EXPECT_EQ(MicBuses::levelCompensation(levels(0.0f, 0.0f, level)), 1.0f);
     }
-    EXPECT_EQ(MicBuses::levelCompensation(0.7f, 0.68f, 0.0f), 1.0f); // sum up to 1/0.72 is not scaled
+    EXPECT_EQ(MicBuses::levelCompensation(levels(0.7f, 0.68f, 0.0f)), 1.0f); // sum up to 1/0.72 is not scaled
 }
 
 TEST(MicBuses, AmbienceTapsSwingWithTheLfo)
@@ -123,7 +137,7 @@ TEST(MicBuses, AmbienceSideGainFollowsWidthAndCharacter)
         MicBuses buses;
         buses.prepare(48000.0);
         MicSettings s;
-        s.ambience = 1.0f;
+        s.levels[MicId::ambience] = 1.0f;
         s.width = c.width;
         s.character = c.character;
         std::vector<float> impulse(n, 0.0f);
@@ -144,7 +158,7 @@ TEST(MicBuses, MonoInputGivesAStereoAmbience)
     MicBuses buses;
     buses.prepare(48000.0);
     MicSettings s;
-    s.ambience = 1.0f;
+    s.levels[MicId::ambience] = 1.0f;
     const auto x = sine(300.0);
     const auto run = runMics(buses, s, x, x, silence, silence);
     double difference = 0.0;
@@ -192,7 +206,7 @@ TEST(MicBuses, CloseMicAddsThePresenceBand)
         MicBuses buses;
         buses.prepare(48000.0);
         MicSettings s;
-        s.close = 1.0f;
+        s.levels[MicId::close] = 1.0f;
         s.presence = c.presence;
         const auto x = exactlyEqual(c.hz, 0.0) ? std::vector<float>(n, 0.5f) : sine(c.hz);
         const auto run = runMics(buses, s, x, x, silence, silence);
@@ -207,7 +221,7 @@ TEST(MicBuses, RibbonIsDarkAndWarm)
     MicBuses dc;
     dc.prepare(48000.0);
     MicSettings s;
-    s.ribbon = 1.0f;
+    s.levels[MicId::ribbon] = 1.0f;
     s.warmth = 1.5f;
     const auto run = runMics(dc, s, std::vector<float>(n, 0.5f), std::vector<float>(n, 0.5f), silence, silence);
     EXPECT_NEAR(run.mixL.back(), 0.5f * (1.0f + 0.55f * 1.5f), 0.01f);
@@ -217,6 +231,48 @@ TEST(MicBuses, RibbonIsDarkAndWarm)
     s.warmth = 0.0f;
     const auto high = runMics(bright, s, sine(8000.0), sine(8000.0), silence, silence);
     EXPECT_LT(peak(high.mixL, 2048), 0.5f * 0.25f); // 8 kHz through a 1950 Hz one-pole
+}
+
+TEST(MicBuses, TheMixIsEveryMicAtItsLevel)
+{
+    // Levels summing to less than 1/0.72 are not compensated, so the mix of all the mics is the
+    // sum of the mixes of each mic alone: none is left out or counted twice.
+    const auto left = sine(300.0);
+    const auto right = sine(3100.0, 0.3f);
+    MicSettings all;
+    all.warmth = 0.8f;
+    all.presence = 1.0f;
+    all.character = 0.4f;
+    // Each mic at its own level, together 1.2.
+    constexpr float levelSteps = float(numMics * (numMics + 1) / 2);
+    for (const auto mic : allMics)
+        all.levels[mic] = 1.2f * float(indexOf(mic) + 1) / levelSteps;
+
+    MicBuses together;
+    together.prepare(48000.0);
+    const auto mixed = runMics(together, all, left, right, silence, silence);
+
+    std::vector<double> sumL(n, 0.0), sumR(n, 0.0);
+    for (const auto mic : allMics)
+    {
+        auto alone = all;
+        alone.levels = {};
+        alone.levels[mic] = all.levels[mic];
+        MicBuses buses;
+        buses.prepare(48000.0);
+        const auto run = runMics(buses, alone, left, right, silence, silence);
+        EXPECT_GT(peak(run.mixL, 2048), 0.01f) << "mic " << indexOf(mic);
+        for (size_t i = 0; i < size_t(n); ++i)
+        {
+            sumL[i] += run.mixL[i];
+            sumR[i] += run.mixR[i];
+        }
+    }
+    for (size_t i = 0; i < size_t(n); ++i)
+    {
+        ASSERT_NEAR(mixed.mixL[i], sumL[i], 1e-5) << i;
+        ASSERT_NEAR(mixed.mixR[i], sumR[i], 1e-5) << i;
+    }
 }
 
 TEST(OutputStage, RoomSettings)
@@ -294,8 +350,8 @@ TEST(OutputStage, SendIsPreDelayedLowPassedAndScaled)
     impulse[0] = 1.0f;
     hi[10] = 1.0f;
     stage.clearSend(n);
-    stage.processDirect(2048, 0, impulse.data(), silence.data(), hi.data(), silence.data(), controls, outL.data(),
-                        outR.data());
+    stage.processDirect(2048, 0, { impulse.data(), silence.data() }, { hi.data(), silence.data() }, controls,
+                        { outL.data(), outR.data() });
     const float* send = stage.sendSignal().getReadPointer(0);
     const float* sendR = stage.sendSignal().getReadPointer(1);
 
