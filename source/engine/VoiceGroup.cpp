@@ -4,6 +4,7 @@
 #include "engine/SampleReader.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace tesk
 {
@@ -292,29 +293,51 @@ void VoiceGroupRenderer::layOutInStep(Voice* const* group, size_t half, const st
         startFrame[k] = static_cast<int32_t>(voice.position);
     }
 
+    // When every lane is steady the attack, release and fade stay at exactly 1 and drop out of the
+    // loop, and the level is the steady one, which the full product equals exactly.
+    bool allSteady = true;
+    for (size_t k = 0; k < inStep.size(); ++k)
+        allSteady = allSteady && (!inStep[k] || group[half + k]->isSteady());
+
     const Float4 one{ 1.0f, 1.0f, 1.0f, 1.0f };
     Double2 positionA{ positions[0], positions[1] }, positionB{ positions[2], positions[3] };
     const Double2 rateA{ rates[0], rates[1] }, rateB{ rates[2], rates[3] };
     Int4 whole{};
-    for (size_t i = 0; i < static_cast<size_t>(numSamples); ++i)
+    const auto run = [&](auto steadyLanes)
     {
-        const Int2 wholeA = __builtin_convertvector(positionA, Int2);
-        const Int2 wholeB = __builtin_convertvector(positionB, Int2);
-        const Float2 fractionA = __builtin_convertvector(positionA - __builtin_convertvector(wholeA, Double2), Float2);
-        const Float2 fractionB = __builtin_convertvector(positionB - __builtin_convertvector(wholeB, Double2), Float2);
-        whole = __builtin_shufflevector(wholeA, wholeB, 0, 1, 2, 3);
-        storeInt4(offset[i].data() + half, whole - startFrame);
-        storeFloat4(fraction[i].data() + half, __builtin_shufflevector(fractionA, fractionB, 0, 1, 2, 3));
+        for (size_t i = 0; i < static_cast<size_t>(numSamples); ++i)
+        {
+            const Int2 wholeA = __builtin_convertvector(positionA, Int2);
+            const Int2 wholeB = __builtin_convertvector(positionB, Int2);
+            const Float2 fractionA =
+                __builtin_convertvector(positionA - __builtin_convertvector(wholeA, Double2), Float2);
+            const Float2 fractionB =
+                __builtin_convertvector(positionB - __builtin_convertvector(wholeB, Double2), Float2);
+            whole = __builtin_shufflevector(wholeA, wholeB, 0, 1, 2, 3);
+            storeInt4(offset[i].data() + half, whole - startFrame);
+            storeFloat4(fraction[i].data() + half, __builtin_shufflevector(fractionA, fractionB, 0, 1, 2, 3));
 
-        positionA += rateA;
-        positionB += rateB;
-        const Float4 raised = attack + attackStep;
-        attack = select(attack < one, select(one < raised, one, raised), attack);
-        decay *= decayCoeff;
-        release *= releaseCoeff;
-        fade -= fadeStep;
-        storeFloat4(level[i].data() + half, attack * release * decay * fade * gain * lift[i] * Voice::headroom);
-    }
+            positionA += rateA;
+            positionB += rateB;
+            decay *= decayCoeff;
+            if constexpr (decltype(steadyLanes)::value)
+            {
+                storeFloat4(level[i].data() + half, decay * gain * lift[i] * Voice::headroom);
+            }
+            else
+            {
+                const Float4 raised = attack + attackStep;
+                attack = select(attack < one, select(one < raised, one, raised), attack);
+                release *= releaseCoeff;
+                fade -= fadeStep;
+                storeFloat4(level[i].data() + half, attack * release * decay * fade * gain * lift[i] * Voice::headroom);
+            }
+        }
+    };
+    if (allSteady)
+        run(std::true_type{});
+    else
+        run(std::false_type{});
 
     for (size_t k = 0; k < inStep.size(); ++k)
     {
