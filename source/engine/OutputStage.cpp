@@ -127,22 +127,58 @@ void OutputStage::processDirect(int numSamples, int sendOffset, StereoIn mix, St
     float* sendR = sendBuffer.getWritePointer(1, sendOffset);
     const int length = preDelayLength();
 
-    // The pre-delay and the send filter carry state from sample to sample; the gains that follow
-    // do not, so they run over whole arrays in vector registers, with the same values.
-    for (int i = 0; i < numSamples; ++i)
+    // About 32 ms of pre-delay keeps the room behind the attack. Each sample writes its slot and
+    // reads the next one, written length - 1 samples before; within a stretch shorter than that,
+    // all the reads may come first and all the writes after, each as at most two plain copies.
+    const auto ringCopy = [length](const float* from, int fromPos, float* to, int toPos, int count, bool fromRing)
     {
-        // About 32 ms of pre-delay keeps the room behind the attack.
-        sendDelayL[static_cast<size_t>(sendDelayPos)] = mix.left[i];
-        sendDelayR[static_cast<size_t>(sendDelayPos)] = mix.right[i];
-        sendDelayPos = sendDelayPos + 1 < length ? sendDelayPos + 1 : 0;
-        const float delayedL = sendDelayL[static_cast<size_t>(sendDelayPos)];
-        const float delayedR = sendDelayR[static_cast<size_t>(sendDelayPos)];
+        while (count > 0)
+        {
+            const int ringPos = fromRing ? fromPos : toPos;
+            const int run = std::min(count, length - ringPos);
+            std::copy_n(from + fromPos, run, to + toPos);
+            fromPos = fromRing ? (fromPos + run) % length : fromPos + run;
+            toPos = fromRing ? toPos + run : (toPos + run) % length;
+            count -= run;
+        }
+    };
+    for (int done = 0; done < numSamples;)
+    {
+        const int stretch = std::min(numSamples - done, length - 1);
+        const int readFrom = sendDelayPos + 1 < length ? sendDelayPos + 1 : 0;
+        ringCopy(sendDelayL.data(), readFrom, sendL, done, stretch, true);
+        ringCopy(sendDelayR.data(), readFrom, sendR, done, stretch, true);
+        ringCopy(mix.left, done, sendDelayL.data(), sendDelayPos, stretch, false);
+        ringCopy(mix.right, done, sendDelayR.data(), sendDelayPos, stretch, false);
+        sendDelayPos = (sendDelayPos + stretch) % length;
+        done += stretch;
+    }
 
-        const float a = sendFilter.coefficientFor(sendCutoffHz(in.brightness[i]), sampleRate);
-        sendLowL += a * (delayedL - sendLowL);
-        sendLowR += a * (delayedR - sendLowR);
-        sendL[i] = sendLowL;
-        sendR[i] = sendLowR;
+    // The send filter carries state from sample to sample; with a steady brightness its
+    // coefficient is the same for every sample. The gains that follow have no state, so they run
+    // over whole arrays in vector registers, with the same values.
+    const auto filter = [&](auto coefficientAt)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float a = coefficientAt(i);
+            sendLowL += a * (sendL[i] - sendLowL);
+            sendLowR += a * (sendR[i] - sendLowR);
+            sendL[i] = sendLowL;
+            sendR[i] = sendLowR;
+        }
+    };
+    const bool steadyBrightness =
+        std::all_of(in.brightness, in.brightness + numSamples,
+                    [first = in.brightness[0]](float b) { return exactlyEqual(b, first); });
+    if (steadyBrightness && numSamples > 0)
+    {
+        const float a = sendFilter.coefficientFor(sendCutoffHz(in.brightness[0]), sampleRate);
+        filter([a](int) { return a; });
+    }
+    else
+    {
+        filter([&](int i) { return sendFilter.coefficientFor(sendCutoffHz(in.brightness[i]), sampleRate); });
     }
 
     for (int i = 0; i < numSamples; ++i)
