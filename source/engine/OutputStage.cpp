@@ -1,6 +1,7 @@
 #include "engine/OutputStage.h"
 
 #include "engine/FloatLanes.h"
+#include "engine/RingCopy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,26 +131,14 @@ void OutputStage::processDirect(int numSamples, int sendOffset, StereoIn mix, St
     // About 32 ms of pre-delay keeps the room behind the attack. Each sample writes its slot and
     // reads the next one, written length - 1 samples before; within a stretch shorter than that,
     // all the reads may come first and all the writes after, each as at most two plain copies.
-    const auto ringCopy = [length](const float* from, int fromPos, float* to, int toPos, int count, bool fromRing)
-    {
-        while (count > 0)
-        {
-            const int ringPos = fromRing ? fromPos : toPos;
-            const int run = std::min(count, length - ringPos);
-            std::copy_n(from + fromPos, run, to + toPos);
-            fromPos = fromRing ? (fromPos + run) % length : fromPos + run;
-            toPos = fromRing ? toPos + run : (toPos + run) % length;
-            count -= run;
-        }
-    };
     for (int done = 0; done < numSamples;)
     {
         const int stretch = std::min(numSamples - done, length - 1);
         const int readFrom = sendDelayPos + 1 < length ? sendDelayPos + 1 : 0;
-        ringCopy(sendDelayL.data(), readFrom, sendL, done, stretch, true);
-        ringCopy(sendDelayR.data(), readFrom, sendR, done, stretch, true);
-        ringCopy(mix.left, done, sendDelayL.data(), sendDelayPos, stretch, false);
-        ringCopy(mix.right, done, sendDelayR.data(), sendDelayPos, stretch, false);
+        copyFromRing(sendDelayL.data(), length, readFrom, sendL + done, stretch);
+        copyFromRing(sendDelayR.data(), length, readFrom, sendR + done, stretch);
+        copyIntoRing(mix.left + done, sendDelayL.data(), length, sendDelayPos, stretch);
+        copyIntoRing(mix.right + done, sendDelayR.data(), length, sendDelayPos, stretch);
         sendDelayPos = (sendDelayPos + stretch) % length;
         done += stretch;
     }
