@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace tesk
@@ -9,6 +10,10 @@ namespace tesk
 // Four floats worked on at once through the compiler's generic vector types, which GCC and Clang
 // map to SSE on x86-64 and NEON on arm64 with the default target and no intrinsics.
 using Float4 = float __attribute__((vector_size(16)));
+using Float2 = float __attribute__((vector_size(8)));
+using Double2 = double __attribute__((vector_size(16)));
+using Int4 = int32_t __attribute__((vector_size(16)));
+using Int2 = int32_t __attribute__((vector_size(8)));
 
 inline Float4 loadFloat4(const float* source) noexcept
 {
@@ -20,6 +25,17 @@ inline Float4 loadFloat4(const float* source) noexcept
 inline void storeFloat4(float* destination, Float4 v) noexcept
 {
     std::memcpy(destination, &v, sizeof v);
+}
+
+inline void storeInt4(int32_t* destination, Int4 v) noexcept
+{
+    std::memcpy(destination, &v, sizeof v);
+}
+
+// Each lane of a where mask (a comparison's result: all bits set or clear) is set, else of b.
+inline Float4 select(Int4 mask, Float4 a, Float4 b) noexcept
+{
+    return (Float4)((mask & (Int4)a) | (~mask & (Int4)b));
 }
 
 // Runs body(i, load, store) over samples 0..n-1: four at a time in vector registers and the last

@@ -1,6 +1,7 @@
 #include "engine/MicBuses.h"
 
 #include "engine/FloatLanes.h"
+#include "engine/RingCopy.h"
 
 #include <algorithm>
 #include <cmath>
@@ -176,33 +177,54 @@ void MicBuses::filterRibbonAndPresence(size_t n, StereoIn voices, const MicContr
     }
 }
 
-// Ambience: two slowly swinging taps of a cross-fed delay.
+// Ambience: two slowly swinging taps of a cross-fed delay. Each sample writes its slot and reads
+// the taps behind it. The taps move only now and then, so the pass goes in stretches over which
+// they hold: a stretch writes all its samples, then reads all its taps, as plain copies. A tap
+// reads at least one sample back and a stretch is shorter than the line less the tap delay, so
+// every read finds what one sample at a time would have found.
 void MicBuses::runAmbienceDelay(size_t n, StereoIn voices, StereoIn presence) noexcept
 {
+    for (size_t i = 0; i < n; ++i)
+    {
+        ambienceInputs.left[i] = voices.left[i] + crossFeed * ribbonLows.right[i] + crossFeed * presence.left[i];
+        ambienceInputs.right[i] = voices.right[i] + crossFeed * ribbonLows.left[i] + crossFeed * presence.right[i];
+    }
+
     const int length = ambienceLength();
     const double lfoStep = juce::MathConstants<double>::twoPi * ambienceLfoHz / sampleRate;
-    for (size_t i = 0; i < n; ++i)
+    const auto stepLfo = [this, lfoStep]
     {
         ambienceLfoPhase += lfoStep;
         if (ambienceLfoPhase > juce::MathConstants<double>::twoPi)
             ambienceLfoPhase -= juce::MathConstants<double>::twoPi;
+    };
 
-        const int pos = ambienceWritePos;
-        ambienceDelayL[static_cast<size_t>(pos)] =
-            voices.left[i] + crossFeed * ribbonLows.right[i] + crossFeed * presence.left[i];
-        ambienceDelayR[static_cast<size_t>(pos)] =
-            voices.right[i] + crossFeed * ribbonLows.left[i] + crossFeed * presence.right[i];
-
+    for (size_t i = 0; i < n;)
+    {
+        stepLfo();
         if (tapsHold > 0)
             --tapsHold;
         else
             updateTaps(length);
-        // Every index lies below twice the length: one conditional step wraps it, without a division.
-        const auto wrap = [length](int index)
-        { return static_cast<size_t>(index >= length ? index - length : index); };
-        taps.left[i] = ambienceDelayL[wrap(pos + length - tapDelayL)];
-        taps.right[i] = ambienceDelayR[wrap(pos + length - tapDelayR)];
-        ambienceWritePos = static_cast<int>(wrap(pos + 1));
+
+        const auto longestTap = static_cast<size_t>(std::max(tapDelayL, tapDelayR));
+        const size_t stretch =
+            std::min({ n - i, static_cast<size_t>(tapsHold) + 1, static_cast<size_t>(length) - longestTap - 1 });
+        for (size_t k = 1; k < stretch; ++k)
+        {
+            stepLfo();
+            --tapsHold;
+        }
+
+        const int count = static_cast<int>(stretch);
+        copyIntoRing(ambienceInputs.left.data() + i, ambienceDelayL.data(), length, ambienceWritePos, count);
+        copyIntoRing(ambienceInputs.right.data() + i, ambienceDelayR.data(), length, ambienceWritePos, count);
+        copyFromRing(ambienceDelayL.data(), length, (ambienceWritePos + length - tapDelayL) % length,
+                     taps.left.data() + i, count);
+        copyFromRing(ambienceDelayR.data(), length, (ambienceWritePos + length - tapDelayR) % length,
+                     taps.right.data() + i, count);
+        ambienceWritePos = (ambienceWritePos + count) % length;
+        i += stretch;
     }
 }
 

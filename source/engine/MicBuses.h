@@ -87,6 +87,7 @@ private:
 
     // One pass's filter outputs and ambience taps, kept so that the mix runs over whole arrays.
     StereoArrays<passLength> ribbonLows, ribbonWarms, taps;
+    StereoArrays<passLength> ambienceInputs; // what each sample writes into the ambience delay
 };
 
 } // namespace tesk

@@ -28,6 +28,9 @@ struct NoiseVoice
 
     // Plays numSamples samples into sumL/sumR; level holds each sample's hammers or pedal value.
     void render(int numSamples, const float* level, float* sumL, float* sumR) noexcept;
+
+private:
+    int renderFours(int numSamples, const float* level, float* sumL, float* sumR) noexcept;
 };
 
 constexpr int numNoiseVoices = 12;

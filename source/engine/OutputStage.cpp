@@ -1,5 +1,8 @@
 #include "engine/OutputStage.h"
 
+#include "engine/FloatLanes.h"
+#include "engine/RingCopy.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -125,22 +128,46 @@ void OutputStage::processDirect(int numSamples, int sendOffset, StereoIn mix, St
     float* sendR = sendBuffer.getWritePointer(1, sendOffset);
     const int length = preDelayLength();
 
-    // The pre-delay and the send filter carry state from sample to sample; the gains that follow
-    // do not, so they run over whole arrays in vector registers, with the same values.
-    for (int i = 0; i < numSamples; ++i)
+    // About 32 ms of pre-delay keeps the room behind the attack. Each sample writes its slot and
+    // reads the next one, written length - 1 samples before; within a stretch shorter than that,
+    // all the reads may come first and all the writes after, each as at most two plain copies.
+    for (int done = 0; done < numSamples;)
     {
-        // About 32 ms of pre-delay keeps the room behind the attack.
-        sendDelayL[static_cast<size_t>(sendDelayPos)] = mix.left[i];
-        sendDelayR[static_cast<size_t>(sendDelayPos)] = mix.right[i];
-        sendDelayPos = sendDelayPos + 1 < length ? sendDelayPos + 1 : 0;
-        const float delayedL = sendDelayL[static_cast<size_t>(sendDelayPos)];
-        const float delayedR = sendDelayR[static_cast<size_t>(sendDelayPos)];
+        const int stretch = std::min(numSamples - done, length - 1);
+        const int readFrom = sendDelayPos + 1 < length ? sendDelayPos + 1 : 0;
+        copyFromRing(sendDelayL.data(), length, readFrom, sendL + done, stretch);
+        copyFromRing(sendDelayR.data(), length, readFrom, sendR + done, stretch);
+        copyIntoRing(mix.left + done, sendDelayL.data(), length, sendDelayPos, stretch);
+        copyIntoRing(mix.right + done, sendDelayR.data(), length, sendDelayPos, stretch);
+        sendDelayPos = (sendDelayPos + stretch) % length;
+        done += stretch;
+    }
 
-        const float a = sendFilter.coefficientFor(sendCutoffHz(in.brightness[i]), sampleRate);
-        sendLowL += a * (delayedL - sendLowL);
-        sendLowR += a * (delayedR - sendLowR);
-        sendL[i] = sendLowL;
-        sendR[i] = sendLowR;
+    // The send filter carries state from sample to sample; with a steady brightness its
+    // coefficient is the same for every sample. The gains that follow have no state, so they run
+    // over whole arrays in vector registers, with the same values.
+    const auto filter = [&](auto coefficientAt)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float a = coefficientAt(i);
+            sendLowL += a * (sendL[i] - sendLowL);
+            sendLowR += a * (sendR[i] - sendLowR);
+            sendL[i] = sendLowL;
+            sendR[i] = sendLowR;
+        }
+    };
+    const bool steadyBrightness =
+        std::all_of(in.brightness, in.brightness + numSamples,
+                    [first = in.brightness[0]](float b) { return exactlyEqual(b, first); });
+    if (steadyBrightness && numSamples > 0)
+    {
+        const float a = sendFilter.coefficientFor(sendCutoffHz(in.brightness[0]), sampleRate);
+        filter([a](int) { return a; });
+    }
+    else
+    {
+        filter([&](int i) { return sendFilter.coefficientFor(sendCutoffHz(in.brightness[i]), sampleRate); });
     }
 
     for (int i = 0; i < numSamples; ++i)
@@ -167,7 +194,33 @@ void OutputStage::finish(int numSamples, float outputGain, float panLeft, float 
     const float returnGainL = reverbReturn * outputGain * panLeft;
     const float returnGainR = reverbReturn * outputGain * panRight;
 
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+    if (outRight != nullptr)
+    {
+        // Four samples at a time while none of them reaches the clipper's knee, where it passes
+        // them untouched; a group with a louder sample goes through the clipper one by one.
+        const Float4 knee{ clipKnee, clipKnee, clipKnee, clipKnee };
+        const auto magnitude = [](Float4 x) { return (Float4)((Int4)x & 0x7fffffff); };
+        for (; i + 4 <= numSamples; i += 4)
+        {
+            const Float4 left = loadFloat4(outLeft + i) + returnGainL * loadFloat4(returnL + i);
+            const Float4 right = loadFloat4(outRight + i) + returnGainR * loadFloat4(returnR + i);
+            const Int4 loud = (magnitude(left) > knee) | (magnitude(right) > knee);
+            if ((loud[0] | loud[1] | loud[2] | loud[3]) != 0)
+            {
+                for (size_t k = 0; k < 4; ++k)
+                {
+                    outLeft[size_t(i) + k] = softClip(left[k]);
+                    outRight[size_t(i) + k] = softClip(right[k]);
+                }
+                continue;
+            }
+            storeFloat4(outLeft + i, left);
+            storeFloat4(outRight + i, right);
+        }
+    }
+
+    for (; i < numSamples; ++i)
     {
         const float directRight = outRight != nullptr ? outRight[i] : outLeft[i];
         outLeft[i] = softClip(outLeft[i] + returnGainL * returnL[i]);

@@ -2,6 +2,7 @@
 
 #include "engine/EngineParams.h"
 #include "engine/OnePole.h"
+#include "engine/RoomReverb.h"
 #include "engine/StereoSpan.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -75,7 +76,7 @@ public:
 
 private:
     double sampleRate = 48000.0;
-    juce::Reverb roomReverb;
+    RoomReverb roomReverb;
     std::vector<float> sendDelayL, sendDelayR;
     int sendDelayPos = 0;
     float sendLowL = 0.0f, sendLowR = 0.0f;

@@ -8,13 +8,19 @@ namespace tesk
 // Players stop this many frames before the end of a sound, where the interpolator runs out of data.
 constexpr int framesKeptAtEnd = 4;
 
-// Four-point third-order Hermite (Catmull-Rom) interpolation between x0 and x1, f in 0..1.
+// Four-point third-order Hermite (Catmull-Rom) interpolation between x0 and x1, f in 0..1. T is
+// float, or a vector of floats that interpolates several reads at once with the same arithmetic.
+template <typename T> inline T hermiteOf(T xm1, T x0, T x1, T x2, T f) noexcept
+{
+    const T c1 = 0.5f * (x1 - xm1);
+    const T c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
+    const T c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
+    return ((c3 * f + c2) * f + c1) * f + x0;
+}
+
 inline float hermite(float xm1, float x0, float x1, float x2, float f) noexcept
 {
-    const float c1 = 0.5f * (x1 - xm1);
-    const float c2 = xm1 - 2.5f * x0 + 2.0f * x1 - 0.5f * x2;
-    const float c3 = 0.5f * (x2 - xm1) + 1.5f * (x0 - x1);
-    return ((c3 * f + c2) * f + c1) * f + x0;
+    return hermiteOf(xm1, x0, x1, x2, f);
 }
 
 // Both channels of a buffer read at one fractional frame position. Reads before the start, within

@@ -4,6 +4,7 @@
 #include "engine/SampleReader.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace tesk
 {
@@ -13,6 +14,57 @@ namespace
 bool canRender(const Voice& voice) noexcept
 {
     return voice.active && voice.softLayer != nullptr && voice.hardLayer != nullptr;
+}
+
+// Catmull-Rom weights of the four frames around a read at fraction x, for one lane (float) or four
+// (Float4) with the same arithmetic.
+template <typename T> struct TapWeights
+{
+    T before, here, next, after;
+
+    T weigh(T a, T b, T d, T e) const noexcept { return before * a + here * b + next * d + after * e; }
+};
+
+template <typename T> TapWeights<T> tapWeights(T x) noexcept
+{
+    const T xx = x * x;
+    return { x * ((1.0f - 0.5f * x) * x - 0.5f), 1.0f + xx * (1.5f * x - 2.5f), x * (0.5f + x * (2.0f - 1.5f * x)),
+             xx * (0.5f * x - 0.5f) };
+}
+
+// The voice's tone: two one-pole low-pass stages with one coefficient.
+template <typename T> void toneFilter(T c, T in, T& low1, T& low2) noexcept
+{
+    low1 += c * (in - low1);
+    low2 += c * (low1 - low2);
+}
+
+// Shared frames need every read of the block inside both layers and inside a lane's frames.
+bool usesSharedFrames(const Voice& voice, int numSamples) noexcept
+{
+    constexpr int shortestSound = 5; // four taps plus the frame being passed
+    const SampleBuffer& soft = *voice.softLayer;
+    return soft.numSamples >= shortestSound && voice.hardLayer->numSamples >= soft.numSamples &&
+           voice.position >= 0.0 && voice.rate >= 0.0 && voice.rate * numSamples + 8.0 < double(VoiceGroupRenderer::framesPerLane);
+}
+
+// A voice that cannot end within the block: not at the end of its sound, nor at its decay or
+// release floor, nor faded out. The margins are far wider than a block's rounding (under a
+// millionth of a frame for the position, under a thousandth for the levels); a level that shrinks
+// by a factor c each sample is bounded from below by 1 - n(1 - c) of itself.
+bool playsWholeBlock(const Voice& voice, int numSamples) noexcept
+{
+    if (!usesSharedFrames(voice, numSamples))
+        return false;
+    const double steps = numSamples + 1;
+    const auto lowestAfter = [steps](float level, float coeff)
+    { return double(level) * (1.0 - std::max(0.0, 1.0 - double(coeff)) * steps); };
+
+    return voice.position + voice.rate * steps + 1.0 < Voice::endOf(*voice.softLayer) &&
+           lowestAfter(voice.decayLevel, voice.decayCoeff) > double(Voice::decayFloor) * 1.001 &&
+           (!voice.isReleasing() ||
+            lowestAfter(voice.releaseLevel, voice.releaseCoeff) > double(Voice::releaseFloor) * 1.001) &&
+           (!voice.isFading() || double(voice.fadeLevel) - double(voice.fadeStep) * steps > 0.001);
 }
 } // namespace
 
@@ -73,28 +125,36 @@ void VoiceGroupRenderer::render(Voices& voices, int numSamples, const float* lif
 void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const float* lift) noexcept
 {
     LaneFloats coeff{}, lowL1{}, lowR1{}, lowL2{}, lowR2{};
-    for (int lane = 0; lane < lanes; ++lane)
+    for (size_t lane = 0; lane < size_t(lanes); ++lane)
     {
-        Voice* voice = group[lane];
-        const auto l = static_cast<size_t>(lane);
-        if (voice == nullptr)
+        if (const Voice* voice = group[lane])
         {
-            silenceFrom(lane, 0, numSamples);
-            continue;
+            coeff[lane] = voice->filterCoeff;
+            lowL1[lane] = voice->lowL1;
+            lowR1[lane] = voice->lowR1;
+            lowL2[lane] = voice->lowL2;
+            lowR2[lane] = voice->lowR2;
         }
-        coeff[l] = voice->filterCoeff;
-        lowL1[l] = voice->lowL1;
-        lowR1[l] = voice->lowR1;
-        lowL2[l] = voice->lowL2;
-        lowR2[l] = voice->lowR2;
-        layOut(*voice, lane, numSamples, lift);
     }
+    for (size_t half = 0; half < size_t(lanes); half += 4)
+        layOutHalf(group, half, numSamples, lift);
 
-    // Four lanes at a time, their filter states held in registers through the whole block.
+    // Four lanes at a time, their filter states held in registers through the whole block; a
+    // lane that plays alone in its half runs the same arithmetic by itself.
     for (size_t half = 0; half < size_t(lanes); half += 4)
     {
-        if (std::none_of(group + half, group + half + 4, [](const Voice* v) { return v != nullptr; }))
+        const auto playing = std::count_if(group + half, group + half + 4, [](const Voice* v) { return v != nullptr; });
+        if (playing == 0)
             continue; // four silent lanes would add nothing
+        if (playing == 1)
+        {
+            const auto lane = half + static_cast<size_t>(std::find_if(group + half, group + half + 4,
+                                                                      [](const Voice* v) { return v != nullptr; }) -
+                                                         (group + half));
+            renderLane(lane, numSamples, coeff[lane], lowL1[lane], lowR1[lane], lowL2[lane], lowR2[lane]);
+            continue;
+        }
+
         const Float4 c = loadFloat4(coeff.data() + half);
         Float4 l1L = loadFloat4(lowL1.data() + half), l1R = loadFloat4(lowR1.data() + half);
         Float4 l2L = loadFloat4(lowL2.data() + half), l2R = loadFloat4(lowR2.data() + half);
@@ -108,31 +168,23 @@ void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const 
 
         for (size_t i = 0; i < static_cast<size_t>(numSamples); ++i)
         {
-            // Catmull-Rom weights of the four frames around each lane's read position.
-            const Float4 x = loadFloat4(fraction[i].data() + half);
-            const Float4 xx = x * x;
-            const Float4 before = x * ((1.0f - 0.5f * x) * x - 0.5f);
-            const Float4 here = 1.0f + xx * (1.5f * x - 2.5f);
-            const Float4 next = x * (0.5f + x * (2.0f - 1.5f * x));
-            const Float4 after = xx * (0.5f * x - 0.5f);
+            const auto weights = tapWeights(loadFloat4(fraction[i].data() + half));
 
             // Each lane's four frames lie side by side: load them as rows, turn them into columns.
             const auto* at = offset[i].data() + half;
             Float4 a = loadFloat4(laneL[0] + at[0]), b = loadFloat4(laneL[1] + at[1]);
             Float4 d = loadFloat4(laneL[2] + at[2]), e = loadFloat4(laneL[3] + at[3]);
             transpose(a, b, d, e);
-            const Float4 mixL = before * a + here * b + next * d + after * e;
+            const Float4 mixL = weights.weigh(a, b, d, e);
             a = loadFloat4(laneR[0] + at[0]);
             b = loadFloat4(laneR[1] + at[1]);
             d = loadFloat4(laneR[2] + at[2]);
             e = loadFloat4(laneR[3] + at[3]);
             transpose(a, b, d, e);
-            const Float4 mixR = before * a + here * b + next * d + after * e;
+            const Float4 mixR = weights.weigh(a, b, d, e);
 
-            l1L += c * (mixL - l1L);
-            l1R += c * (mixR - l1R);
-            l2L += c * (l1L - l2L);
-            l2R += c * (l1R - l2R);
+            toneFilter(c, mixL, l1L, l2L);
+            toneFilter(c, mixR, l1R, l2R);
 
             const Float4 gain = loadFloat4(level[i].data() + half);
             float* outL = sumLeft[i].data() + half;
@@ -160,24 +212,157 @@ void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const 
     }
 }
 
+void VoiceGroupRenderer::renderLane(size_t lane, int numSamples, float c, float& l1L, float& l1R, float& l2L,
+                                    float& l2R) noexcept
+{
+    const float* framesL = framesLeft[lane].data();
+    const float* framesR = framesRight[lane].data();
+    for (size_t i = 0; i < static_cast<size_t>(numSamples); ++i)
+    {
+        const auto weights = tapWeights(fraction[i][lane]);
+        const float* l = framesL + offset[i][lane];
+        const float* r = framesR + offset[i][lane];
+        toneFilter(c, weights.weigh(l[0], l[1], l[2], l[3]), l1L, l2L);
+        toneFilter(c, weights.weigh(r[0], r[1], r[2], r[3]), l1R, l2R);
+        sumLeft[i][lane] += l2L * level[i][lane];
+        sumRight[i][lane] += l2R * level[i][lane];
+    }
+}
+
+// Voices that are certain to play the whole block move in step, four lanes at a time; the rest
+// lay themselves out one by one. A half with no voice is not computed at all, so its
+// lanes are left as they are.
+void VoiceGroupRenderer::layOutHalf(Voice* const* group, size_t half, int numSamples, const float* lift) noexcept
+{
+    std::array<bool, 4> inStep{};
+    int stepping = 0;
+    for (size_t k = 0; k < inStep.size(); ++k)
+    {
+        const Voice* voice = group[half + k];
+        inStep[k] = voice != nullptr && playsWholeBlock(*voice, numSamples);
+        stepping += inStep[k] ? 1 : 0;
+    }
+    if (stepping < 2) // one voice alone runs faster through its own loop
+        inStep.fill(false);
+    else
+        layOutInStep(group, half, inStep, numSamples, lift);
+
+    const bool anyVoice = std::any_of(group + half, group + half + 4, [](const Voice* v) { return v != nullptr; });
+    for (size_t k = 0; k < inStep.size(); ++k)
+    {
+        const int lane = static_cast<int>(half + k);
+        if (Voice* voice = group[half + k])
+        {
+            if (!inStep[k])
+                layOut(*voice, lane, numSamples, lift);
+        }
+        else if (anyVoice)
+        {
+            silenceFrom(lane, 0, numSamples);
+        }
+    }
+}
+
+// The same steps as Voice::advance() and Voice::level(), for four lanes at once: each lane's
+// position, envelopes, read offset, fraction and level come out of the same operations in the same
+// order. An envelope a voice does not run moves by an exact no-op (times 1, minus 0), and for a
+// steady voice the full level product equals the steady one exactly. Lanes not in step get values
+// that their own layout then overwrites.
+void VoiceGroupRenderer::layOutInStep(Voice* const* group, size_t half, const std::array<bool, 4>& inStep,
+                                      int numSamples, const float* lift) noexcept
+{
+    std::array<double, 4> positions{}, rates{};
+    Float4 attack{}, attackStep{}, release{}, releaseCoeff{}, decay{}, decayCoeff{}, fade{}, fadeStep{}, gain{};
+    Int4 startFrame{};
+    for (size_t k = 0; k < inStep.size(); ++k)
+    {
+        if (!inStep[k])
+            continue;
+        const Voice& voice = *group[half + k];
+        positions[k] = voice.position;
+        rates[k] = voice.rate;
+        attack[k] = voice.attackLevel;
+        attackStep[k] = voice.attackStep;
+        release[k] = voice.releaseLevel;
+        releaseCoeff[k] = voice.isReleasing() ? voice.releaseCoeff : 1.0f;
+        decay[k] = voice.decayLevel;
+        decayCoeff[k] = voice.decayCoeff;
+        fade[k] = voice.fadeLevel;
+        fadeStep[k] = voice.isFading() ? voice.fadeStep : 0.0f;
+        gain[k] = voice.gain;
+        startFrame[k] = static_cast<int32_t>(voice.position);
+    }
+
+    // When every lane is steady the attack, release and fade stay at exactly 1 and drop out of the
+    // loop, and the level is the steady one, which the full product equals exactly.
+    bool allSteady = true;
+    for (size_t k = 0; k < inStep.size(); ++k)
+        allSteady = allSteady && (!inStep[k] || group[half + k]->isSteady());
+
+    const Float4 one{ 1.0f, 1.0f, 1.0f, 1.0f };
+    Double2 positionA{ positions[0], positions[1] }, positionB{ positions[2], positions[3] };
+    const Double2 rateA{ rates[0], rates[1] }, rateB{ rates[2], rates[3] };
+    Int4 whole{};
+    const auto run = [&](auto steadyLanes)
+    {
+        for (size_t i = 0; i < static_cast<size_t>(numSamples); ++i)
+        {
+            const Int2 wholeA = __builtin_convertvector(positionA, Int2);
+            const Int2 wholeB = __builtin_convertvector(positionB, Int2);
+            const Float2 fractionA =
+                __builtin_convertvector(positionA - __builtin_convertvector(wholeA, Double2), Float2);
+            const Float2 fractionB =
+                __builtin_convertvector(positionB - __builtin_convertvector(wholeB, Double2), Float2);
+            whole = __builtin_shufflevector(wholeA, wholeB, 0, 1, 2, 3);
+            storeInt4(offset[i].data() + half, whole - startFrame);
+            storeFloat4(fraction[i].data() + half, __builtin_shufflevector(fractionA, fractionB, 0, 1, 2, 3));
+
+            positionA += rateA;
+            positionB += rateB;
+            decay *= decayCoeff;
+            if constexpr (decltype(steadyLanes)::value)
+            {
+                storeFloat4(level[i].data() + half, decay * gain * lift[i] * Voice::headroom);
+            }
+            else
+            {
+                const Float4 raised = attack + attackStep;
+                attack = select(attack < one, select(one < raised, one, raised), attack);
+                release *= releaseCoeff;
+                fade -= fadeStep;
+                storeFloat4(level[i].data() + half, attack * release * decay * fade * gain * lift[i] * Voice::headroom);
+            }
+        }
+    };
+    if (allSteady)
+        run(std::true_type{});
+    else
+        run(std::false_type{});
+
+    for (size_t k = 0; k < inStep.size(); ++k)
+    {
+        if (!inStep[k])
+            continue;
+        Voice& voice = *group[half + k];
+        voice.position = k < 2 ? positionA[k] : positionB[k - 2];
+        voice.attackLevel = attack[k];
+        voice.releaseLevel = release[k];
+        voice.decayLevel = decay[k];
+        voice.fadeLevel = fade[k];
+        fillFrames(voice, half + k, startFrame[k] - 1, whole[k] + 2);
+    }
+}
+
 void VoiceGroupRenderer::layOut(Voice& voice, int lane, int numSamples, const float* lift) noexcept
 {
-    const SampleBuffer& soft = *voice.softLayer;
-    const SampleBuffer& hard = *voice.hardLayer;
-
-    // Shared frames need every read of the block inside both layers and inside this lane's frames.
-    constexpr int shortestSound = 5; // four taps plus the frame being passed
-    const bool sharedFrames = soft.numSamples >= shortestSound && hard.numSamples >= soft.numSamples &&
-                              voice.position >= 0.0 && voice.rate >= 0.0 &&
-                              voice.rate * numSamples + 8.0 < double(framesPerLane);
-    if (!sharedFrames)
+    if (!usesSharedFrames(voice, numSamples))
     {
         layOutPerSample(voice, lane, numSamples, lift);
         return;
     }
 
     const auto l = static_cast<size_t>(lane);
-    const double end = Voice::endOf(soft);
+    const double end = Voice::endOf(*voice.softLayer);
     Voice motion; // stays in registers, unlike the voice, which the stores below might alias
     motion.copyMotionFrom(voice);
     const auto step = [&](auto advance, auto levelFor)
@@ -211,11 +396,22 @@ void VoiceGroupRenderer::layOut(Voice& voice, int lane, int numSamples, const fl
         return;
     }
 
-    // The frames from the first read's earlier neighbour to the last read's second later one,
-    // each layer's stored gain and blend weight folded in. A read at frame 0 takes frame 0 as its
-    // earlier neighbour.
     const int32_t first = frameIndex[0] - 1;
-    const int32_t last = frameIndex[static_cast<size_t>(played - 1)] + 2;
+    fillFrames(voice, l, first, frameIndex[static_cast<size_t>(played - 1)] + 2);
+
+    // Each read's four frames start at its earlier neighbour.
+    for (size_t i = 0; i < static_cast<size_t>(played); ++i)
+        offset[i][l] = frameIndex[i] - 1 - first;
+    silenceFrom(lane, played, numSamples);
+}
+
+// The frames from the first read's earlier neighbour to the last read's second later one, each
+// layer's stored gain and blend weight folded in. A read at frame 0 takes frame 0 as its earlier
+// neighbour.
+void VoiceGroupRenderer::fillFrames(const Voice& voice, size_t l, int32_t first, int32_t last) noexcept
+{
+    const SampleBuffer& soft = *voice.softLayer;
+    const SampleBuffer& hard = *voice.hardLayer;
     const float softL = soft.gain * voice.softWeight;
     const float hardL = hard.gain * voice.hardWeight;
     float* outL = framesLeft[l].data();
@@ -239,11 +435,6 @@ void VoiceGroupRenderer::layOut(Voice& voice, int lane, int numSamples, const fl
         dl[j] = float(sl[j]) * softL + float(hl[j]) * hardL;
         dr[j] = float(sr[j]) * softL + float(hr[j]) * hardL;
     }
-
-    // Each read's four frames start at its earlier neighbour.
-    for (size_t i = 0; i < static_cast<size_t>(played); ++i)
-        offset[i][l] = frameIndex[i] - 1 - first;
-    silenceFrom(lane, played, numSamples);
 }
 
 // The general form, for a sound too short to interpolate, a hard layer shorter than the soft one
@@ -253,7 +444,7 @@ void VoiceGroupRenderer::layOutPerSample(Voice& voice, int lane, int numSamples,
 {
     const SampleBuffer& soft = *voice.softLayer;
     const SampleBuffer& hard = *voice.hardLayer;
-    const double end = Voice::endOf(soft);
+    const double end = Voice::endOf(*voice.softLayer);
     const auto l = static_cast<size_t>(lane);
     float* outL = framesLeft[l].data();
     float* outR = framesRight[l].data();

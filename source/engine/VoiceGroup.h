@@ -26,13 +26,19 @@ public:
     // holds each sample's sustain resonance factor. A voice may end part-way, as in render().
     void render(Voices& voices, int numSamples, const float* lift, float* sumL, float* sumR) noexcept;
 
-private:
     // Frames one lane can hold: four per sample, enough for a voice reading up to four frames per
     // sample, and for the per-sample layout of the rare voice that cannot use the shared frames.
     static constexpr int framesPerLane = 4 * maximumSamples + 4;
 
+private:
+
     void renderGroup(Voice* const* group, int numSamples, const float* lift) noexcept;
+    void renderLane(size_t lane, int numSamples, float c, float& l1L, float& l1R, float& l2L, float& l2R) noexcept;
+    void layOutHalf(Voice* const* group, size_t half, int numSamples, const float* lift) noexcept;
+    void layOutInStep(Voice* const* group, size_t half, const std::array<bool, 4>& inStep, int numSamples,
+                      const float* lift) noexcept;
     void layOut(Voice& voice, int lane, int numSamples, const float* lift) noexcept;
+    void fillFrames(const Voice& voice, size_t lane, int32_t first, int32_t last) noexcept;
     void layOutPerSample(Voice& voice, int lane, int numSamples, const float* lift) noexcept;
     void silenceFrom(int lane, int from, int numSamples) noexcept;
 
