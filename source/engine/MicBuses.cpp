@@ -149,31 +149,54 @@ void MicBuses::processPass(int numSamples, StereoIn voices, StereoIn noises, con
     mix(n, voices, noises, presence, controls, mixOut);
 }
 
+// The ribbon's darkening low-pass and the close mic's presence low-pass run side by side in one
+// vector, [ribbon L, ribbon R, presence L, presence R], and the ribbon's warm band in another:
+// each lane does its filter's arithmetic. With character and brightness steady over the pass,
+// the ribbon's coefficient is the same for every sample and is looked up once.
 void MicBuses::filterRibbonAndPresence(size_t n, StereoIn voices, const MicControls& in,
                                        StereoOut presence) noexcept
 {
-    for (size_t i = 0; i < n; ++i)
+    const auto filter = [&](auto ribbonCoeffAt)
     {
-        const float vl = voices.left[i];
-        const float vr = voices.right[i];
+        Float4 lows{ ribbonLowL, ribbonLowR, presenceLowL, presenceLowR };
+        Float4 warms{ ribbonWarmL, ribbonWarmR, 0.0f, 0.0f };
+        for (size_t i = 0; i < n; ++i)
+        {
+            const float vl = voices.left[i];
+            const float vr = voices.right[i];
+            const float ribbonCoeff = ribbonCoeffAt(i);
+            const Float4 in4{ vl, vr, vl, vr };
+            lows += Float4{ ribbonCoeff, ribbonCoeff, presenceCoeff, presenceCoeff } * (in4 - lows);
+            warms += warmCoeff * (__builtin_shufflevector(lows, lows, 0, 1, 0, 1) - warms);
+            ribbonLows.left[i] = lows[0];
+            ribbonLows.right[i] = lows[1];
+            ribbonWarms.left[i] = warms[0];
+            ribbonWarms.right[i] = warms[1];
 
-        // Ribbon: a darkened copy with a 220 Hz body.
-        const float ribbonCoeff =
-            ribbonFilter.coefficientFor(ribbonCutoffHz(in.character[i], in.brightness[i]), sampleRate);
-        ribbonLowL += ribbonCoeff * (vl - ribbonLowL);
-        ribbonLowR += ribbonCoeff * (vr - ribbonLowR);
-        ribbonWarmL += warmCoeff * (ribbonLowL - ribbonWarmL);
-        ribbonWarmR += warmCoeff * (ribbonLowR - ribbonWarmR);
-        ribbonLows.left[i] = ribbonLowL;
-        ribbonLows.right[i] = ribbonLowR;
-        ribbonWarms.left[i] = ribbonWarmL;
-        ribbonWarms.right[i] = ribbonWarmR;
+            // Close: the band above 2.4 kHz, lifted by the presence control.
+            const Float4 band = presenceAmount * in.presence[i] * (in4 - lows);
+            presence.left[i] = band[2];
+            presence.right[i] = band[3];
+        }
+        ribbonLowL = lows[0];
+        ribbonLowR = lows[1];
+        presenceLowL = lows[2];
+        presenceLowR = lows[3];
+        ribbonWarmL = warms[0];
+        ribbonWarmR = warms[1];
+    };
 
-        // Close: the band above 2.4 kHz, lifted by the presence control.
-        presenceLowL += presenceCoeff * (vl - presenceLowL);
-        presenceLowR += presenceCoeff * (vr - presenceLowR);
-        presence.left[i] = presenceAmount * in.presence[i] * (vl - presenceLowL);
-        presence.right[i] = presenceAmount * in.presence[i] * (vr - presenceLowR);
+    const auto steady = [n](const float* values)
+    { return std::all_of(values, values + n, [first = values[0]](float v) { return exactlyEqual(v, first); }); };
+    if (n > 0 && steady(in.character) && steady(in.brightness))
+    {
+        const float coeff = ribbonFilter.coefficientFor(ribbonCutoffHz(in.character[0], in.brightness[0]), sampleRate);
+        filter([coeff](size_t) { return coeff; });
+    }
+    else
+    {
+        filter([&](size_t i)
+               { return ribbonFilter.coefficientFor(ribbonCutoffHz(in.character[i], in.brightness[i]), sampleRate); });
     }
 }
 

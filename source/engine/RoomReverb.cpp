@@ -141,10 +141,26 @@ void RoomReverb::processChunk(float* left, float* right, int numSamples) noexcep
     }
 }
 
-// The eight combs of a side advance together, four to a vector: each lane keeps its own comb's
-// low-pass state and does that comb's arithmetic. Their outputs are summed one by one in comb
-// order, as one sample at a time would. A stretch ends where the first ring wraps, so the loop
-// itself has no wrap to test.
+// A comb's step: its low-pass state follows the output read from the ring, and the input plus the
+// fed-back state goes into the ring in its place. For one comb (float) or four (Float4), with the
+// same arithmetic.
+template <typename T> T combStep(T output, T& last, float x, float damp, float feedbackLevel) noexcept
+{
+    last = (output * (1.0f - damp)) + (last * damp);
+    JUCE_UNDENORMALISE(last);
+    T temp = x + (last * feedbackLevel);
+    JUCE_UNDENORMALISE(temp);
+    return temp;
+}
+
+// The eight combs of a side, in stretches that end where the first ring wraps, so the loops have
+// no wrap to test. Within a stretch each sample reads its slot and then writes it, so all the
+// reads may come first:
+// - the side's output, the comb outputs summed in comb order, runs four samples at a time, each
+//   comb's outputs for consecutive samples lying side by side in its ring;
+// - the combs then advance four to a vector, each lane its own comb, four samples at a time: the
+//   four rings' next four outputs are loaded as rows and turned into columns, one per sample, and
+//   what goes back into the rings is turned back into rows.
 void RoomReverb::runCombs(Side& side, int numSamples, float* out) noexcept
 {
     static_assert(numCombs == 8, "two vectors of four combs");
@@ -158,33 +174,58 @@ void RoomReverb::runCombs(Side& side, int numSamples, float* out) noexcept
             lines[j] = side.combs[j].buffer.data() + side.combs[j].position;
         }
 
+        int i = 0;
+        for (; i + 4 <= run; i += 4)
+        {
+            Float4 sum{};
+            for (const float* line : lines)
+                sum += loadFloat4(line + i);
+            storeFloat4(out + done + i, sum);
+        }
+        for (; i < run; ++i)
+        {
+            float sum = 0.0f;
+            for (const float* line : lines)
+                sum += line[i];
+            out[done + i] = sum;
+        }
+
         Float4 lastA = loadFloat4(side.combLasts.data()), lastB = loadFloat4(side.combLasts.data() + 4);
-        for (int i = 0; i < run; ++i)
+        const auto rowsOf = [](float* const* four, size_t from)
+        {
+            std::array<Float4, 4> rows{ loadFloat4(four[0] + from), loadFloat4(four[1] + from),
+                                        loadFloat4(four[2] + from), loadFloat4(four[3] + from) };
+            transpose(rows[0], rows[1], rows[2], rows[3]);
+            return rows;
+        };
+        const auto storeRows = [](std::array<Float4, 4>& rows, float* const* four, size_t from)
+        {
+            transpose(rows[0], rows[1], rows[2], rows[3]);
+            for (size_t j = 0; j < 4; ++j)
+                storeFloat4(four[j] + from, rows[j]);
+        };
+        i = 0;
+        for (; i + 4 <= run; i += 4)
+        {
+            const auto from = static_cast<size_t>(i);
+            auto a = rowsOf(lines.data(), from);
+            auto b = rowsOf(lines.data() + 4, from);
+            for (size_t k = 0; k < 4; ++k)
+            {
+                const auto at = static_cast<size_t>(done) + from + k;
+                a[k] = combStep(a[k], lastA, input[at], dampings[at], feedbacks[at]);
+                b[k] = combStep(b[k], lastB, input[at], dampings[at], feedbacks[at]);
+            }
+            storeRows(a, lines.data(), from);
+            storeRows(b, lines.data() + 4, from);
+        }
+        for (; i < run; ++i)
         {
             const auto at = static_cast<size_t>(done + i);
-            const float x = input[at];
-            const float damp = dampings[at];
-            const float feedbackLevel = feedbacks[at];
-
-            std::array<float, numCombs> outputs{};
-            float sum = 0.0f;
-            for (size_t j = 0; j < outputs.size(); ++j)
-            {
-                outputs[j] = lines[j][i];
-                sum += outputs[j];
-            }
-            out[at] = sum;
-
-            const Float4 outputA{ outputs[0], outputs[1], outputs[2], outputs[3] };
-            const Float4 outputB{ outputs[4], outputs[5], outputs[6], outputs[7] };
-            lastA = (outputA * (1.0f - damp)) + (lastA * damp);
-            lastB = (outputB * (1.0f - damp)) + (lastB * damp);
-            JUCE_UNDENORMALISE(lastA);
-            JUCE_UNDENORMALISE(lastB);
-            Float4 tempA = x + (lastA * feedbackLevel);
-            Float4 tempB = x + (lastB * feedbackLevel);
-            JUCE_UNDENORMALISE(tempA);
-            JUCE_UNDENORMALISE(tempB);
+            const Float4 outputA{ lines[0][i], lines[1][i], lines[2][i], lines[3][i] };
+            const Float4 outputB{ lines[4][i], lines[5][i], lines[6][i], lines[7][i] };
+            const Float4 tempA = combStep(outputA, lastA, input[at], dampings[at], feedbacks[at]);
+            const Float4 tempB = combStep(outputB, lastB, input[at], dampings[at], feedbacks[at]);
             for (size_t j = 0; j < 4; ++j)
             {
                 lines[j][i] = tempA[j];

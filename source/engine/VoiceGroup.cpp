@@ -72,8 +72,20 @@ void VoiceGroupRenderer::render(Voices& voices, int numSamples, const float* lif
                                 float* sumR) noexcept
 {
     const auto n = static_cast<size_t>(std::clamp(numSamples, 0, maximumSamples));
-    std::fill_n(sumLeft.begin(), n, LaneFloats{});
-    std::fill_n(sumRight.begin(), n, LaneFloats{});
+
+    // Which halves of the lanes any voice plays in (bit 0: lanes 0-3, bit 1: lanes 4-7). Only
+    // those are cleared and summed; a half nobody plays in adds exactly +0, as its zeros would.
+    unsigned usedHalves = 0;
+    for (size_t index = 0; index < voices.size(); ++index)
+        if (canRender(voices[index]))
+            usedHalves |= 1u << ((index % size_t(lanes)) / 4);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t half = 0; half < 2; ++half)
+            if ((usedHalves >> half) & 1u)
+            {
+                storeFloat4(sumLeft[i].data() + 4 * half, Float4{});
+                storeFloat4(sumRight[i].data() + 4 * half, Float4{});
+            }
 
     // Lanes follow the voice index, so every sample adds the same voices in the same order
     // however a render call is cut into work blocks.
@@ -96,7 +108,9 @@ void VoiceGroupRenderer::render(Voices& voices, int numSamples, const float* lif
 
     // Each sample's lanes are added in pairs, ((0+1)+(2+3))+((4+5)+(6+7)); four samples at a time,
     // their rows turned into columns so that one vector addition does the same step for all four.
-    const auto laneSum = [](const LaneFloats* rows)
+    const bool firstHalf = (usedHalves & 1u) != 0;
+    const bool secondHalf = (usedHalves & 2u) != 0;
+    const auto laneSum = [firstHalf, secondHalf](const LaneFloats* rows)
     {
         const auto half = [rows](size_t from)
         {
@@ -105,7 +119,11 @@ void VoiceGroupRenderer::render(Voices& voices, int numSamples, const float* lif
             transpose(a, b, c, d);
             return (a + b) + (c + d);
         };
-        return half(0) + half(4);
+        return (firstHalf ? half(0) : Float4{}) + (secondHalf ? half(4) : Float4{});
+    };
+    const auto laneSumOf = [firstHalf, secondHalf](const LaneFloats& l)
+    {
+        return (firstHalf ? (l[0] + l[1]) + (l[2] + l[3]) : 0.0f) + (secondHalf ? (l[4] + l[5]) + (l[6] + l[7]) : 0.0f);
     };
     size_t i = 0;
     for (; i + 4 <= n; i += 4)
@@ -115,10 +133,8 @@ void VoiceGroupRenderer::render(Voices& voices, int numSamples, const float* lif
     }
     for (; i < n; ++i)
     {
-        const auto& l = sumLeft[i];
-        const auto& r = sumRight[i];
-        sumL[i] += ((l[0] + l[1]) + (l[2] + l[3])) + ((l[4] + l[5]) + (l[6] + l[7]));
-        sumR[i] += ((r[0] + r[1]) + (r[2] + r[3])) + ((r[4] + r[5]) + (r[6] + r[7]));
+        sumL[i] += laneSumOf(sumLeft[i]);
+        sumR[i] += laneSumOf(sumRight[i]);
     }
 }
 
@@ -230,8 +246,9 @@ void VoiceGroupRenderer::renderLane(size_t lane, int numSamples, float c, float&
 }
 
 // Voices that are certain to play the whole block move in step, four lanes at a time; the rest
-// lay themselves out one by one. A half with no voice is not computed at all, so its
-// lanes are left as they are.
+// lay themselves out one by one. Silent lanes are laid out only where four lanes are computed
+// together: a half with no voice is not computed at all, and a voice alone in its half runs its
+// own lane only.
 void VoiceGroupRenderer::layOutHalf(Voice* const* group, size_t half, int numSamples, const float* lift) noexcept
 {
     std::array<bool, 4> inStep{};
@@ -247,7 +264,8 @@ void VoiceGroupRenderer::layOutHalf(Voice* const* group, size_t half, int numSam
     else
         layOutInStep(group, half, inStep, numSamples, lift);
 
-    const bool anyVoice = std::any_of(group + half, group + half + 4, [](const Voice* v) { return v != nullptr; });
+    const bool lanesTogether =
+        std::count_if(group + half, group + half + 4, [](const Voice* v) { return v != nullptr; }) > 1;
     for (size_t k = 0; k < inStep.size(); ++k)
     {
         const int lane = static_cast<int>(half + k);
@@ -256,7 +274,7 @@ void VoiceGroupRenderer::layOutHalf(Voice* const* group, size_t half, int numSam
             if (!inStep[k])
                 layOut(*voice, lane, numSamples, lift);
         }
-        else if (anyVoice)
+        else if (lanesTogether)
         {
             silenceFrom(lane, 0, numSamples);
         }
