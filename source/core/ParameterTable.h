@@ -52,7 +52,7 @@ inline constexpr ParameterRange unitLevel{0.0f, 1.0f, 0.001f, 1.0f};
 inline constexpr ParameterRange onOffRange{0.0f, 1.0f, 1.0f, 1.0f}; // what the framework gives a switch
 
 // Everything about one host parameter, and where its value travels.
-struct ParameterSpec
+struct ParameterRow
 {
     const char* id;
     const char* name;
@@ -74,7 +74,7 @@ struct ParameterSpec
 // IDs and saved states and presets name parameters by ID: an ID never changes, and new rows go at
 // the end so that the host's list keeps its order.
 // clang-format off
-inline constexpr std::array<ParameterSpec, 17> parameterTable{{
+inline constexpr std::array<ParameterRow, 17> parameterTable{{
     // id                   name                  switch range                         default snapshot                    preset column
     {ParamIds::sustain,     "Sustain Pedal",      false, unitLevel,                    0.0f,   {},                         {},                          "CC64", sustainValueToText, sustainTextToValue},
     {ParamIds::expression,  "Expression",         false, unitLevel,                    0.92f,  &EngineParams::expression,  &FactoryPreset::expression},

@@ -9,8 +9,8 @@ namespace
 std::vector<juce::String> allParameterIds()
 {
     std::vector<juce::String> ids;
-    for (const auto& spec : parameterTable)
-        ids.emplace_back(spec.id);
+    for (const auto& row : parameterTable)
+        ids.emplace_back(row.id);
     return ids;
 }
 } // namespace

@@ -13,9 +13,9 @@ namespace
 std::vector<const char*> presetParameterIds()
 {
     std::vector<const char*> ids;
-    for (const auto& spec : parameterTable)
-        if (spec.presetColumn.exists())
-            ids.push_back(spec.id);
+    for (const auto& row : parameterTable)
+        if (row.presetColumn.exists())
+            ids.push_back(row.id);
     return ids;
 }
 

@@ -81,9 +81,9 @@ TEST(ParameterSet, EverySnapshotMemberButTheVoicingIsFilledByOneParameter)
 {
     EngineParams params;
     std::vector<const void*> filled;
-    for (const auto& spec : parameterTable)
+    for (const auto& row : parameterTable)
     {
-        const auto& field = spec.snapshotField;
+        const auto& field = row.snapshotField;
         if (field.number != nullptr)
             filled.push_back(&(params.*field.number));
         else if (field.onOff != nullptr)

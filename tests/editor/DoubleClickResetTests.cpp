@@ -40,8 +40,8 @@ TEST(DoubleClickReset, EverySliderReturnsItsParameterToTheParametersDefault)
 
     // Every parameter with a range of values but the pedal has its slider.
     size_t expectedSliders = 0;
-    for (const auto& spec : parameterTable)
-        if (!spec.isSwitch && std::string_view(spec.id) != ParamIds::sustain)
+    for (const auto& row : parameterTable)
+        if (!row.isSwitch && std::string_view(row.id) != ParamIds::sustain)
             ++expectedSliders;
     ASSERT_EQ(sliders.size(), expectedSliders);
 
