@@ -79,7 +79,10 @@ TEST_P(RenderedFile, LastsUntilTheLastEventPlusTheTailAtTheChosenRate)
 
     const auto result = runRenderTool(arguments);
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(namesIn(scratch.get()), juce::StringArray({"in.mid", "out.wav"}));
+    // A tool that died of a signal also reports 0 through juce::ChildProcess; then the file is
+    // missing, and there is nothing to read.
+    ASSERT_EQ(namesIn(scratch.get()), juce::StringArray({"in.mid", "out.wav"}))
+        << namesIn(scratch.get()).joinIntoString(", ") << "\n" << result.output;
 
     const auto contents = readWavFile(wav);
     EXPECT_EQ(contents.sampleRate, renderCase.sampleRate);
