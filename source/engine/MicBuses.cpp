@@ -186,9 +186,7 @@ void MicBuses::filterRibbonAndPresence(size_t n, StereoIn voices, const MicContr
         ribbonWarmR = warms[1];
     };
 
-    const auto steady = [n](const float* values)
-    { return std::all_of(values, values + n, [first = values[0]](float v) { return exactlyEqual(v, first); }); };
-    if (n > 0 && steady(in.character) && steady(in.brightness))
+    if (holdsOneValue(in.character, n) && holdsOneValue(in.brightness, n))
     {
         const float coeff = ribbonFilter.coefficientFor(ribbonCutoffHz(in.character[0], in.brightness[0]), sampleRate);
         filter([coeff](size_t) { return coeff; });

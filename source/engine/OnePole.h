@@ -4,7 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace tesk
 {
@@ -14,6 +16,14 @@ namespace tesk
 inline float onePoleCoefficient(double cutoffHz, double sampleRate) noexcept
 {
     return static_cast<float>(1.0 - std::exp(-juce::MathConstants<double>::twoPi * cutoffHz / sampleRate));
+}
+
+// True when a control holds one value over all numSamples samples (at least one), so that a
+// filter's coefficient can be looked up once for the stretch instead of once per sample.
+inline bool holdsOneValue(const float* values, size_t numSamples) noexcept
+{
+    return numSamples > 0 && std::all_of(values, values + numSamples,
+                                         [first = values[0]](float v) { return exactlyEqual(v, first); });
 }
 
 // A one-pole coefficient that follows a smoothed cutoff: recomputed only when the cutoff moves,

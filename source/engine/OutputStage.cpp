@@ -157,10 +157,7 @@ void OutputStage::processDirect(int numSamples, int sendOffset, StereoIn mix, St
             sendR[i] = sendLowR;
         }
     };
-    const bool steadyBrightness =
-        std::all_of(in.brightness, in.brightness + numSamples,
-                    [first = in.brightness[0]](float b) { return exactlyEqual(b, first); });
-    if (steadyBrightness && numSamples > 0)
+    if (holdsOneValue(in.brightness, static_cast<size_t>(std::max(numSamples, 0))))
     {
         const float a = sendFilter.coefficientFor(sendCutoffHz(in.brightness[0]), sampleRate);
         filter([a](int) { return a; });
