@@ -105,10 +105,14 @@ void MicBuses::reset() noexcept
     std::fill(ambienceDelayR.begin(), ambienceDelayR.end(), 0.0f);
 }
 
-// The taps move by at most tapSwingSeconds * sampleRate * lfoStep = 0.0051 samples a sample, so
-// their whole-sample delays hold for as many samples as the nearer whole number is away, in such
-// steps. Until then the sine and cosine need not be taken again; the delays are exactly those of
-// taking them every sample.
+// A tap's whole-sample delay changes only where its exact delay crosses a whole number, so it
+// holds for as many samples as that crossing is away, and the sine and cosine need not be taken
+// again until then; the delays are exactly those of taking them every sample. A tap moves by
+// swing * |slope| samples a sample, its slope being the derivative of its LFO term (the cosine for
+// the left tap, minus the sine for the right). Over the next k samples the slope changes by at
+// most k LFO steps: a tap moving slowly past a whole number is not held to the pace of one at full
+// swing, and a tap whose slope cannot change sign within the hold can only cross the whole number
+// ahead of it.
 void MicBuses::updateTaps(int length) noexcept
 {
     const double sine = std::sin(ambienceLfoPhase);
@@ -116,15 +120,20 @@ void MicBuses::updateTaps(int length) noexcept
     tapDelayL = tapDelay(sampleRate, leftTapSeconds, sine, length);
     tapDelayR = tapDelay(sampleRate, rightTapSeconds, cosine, length);
 
-    const double largestStep = tapSwingSeconds * juce::MathConstants<double>::twoPi * ambienceLfoHz;
-    const auto samplesHeld = [largestStep](double delay)
+    constexpr int longestHold = 1024;
+    const double lfoStep = juce::MathConstants<double>::twoPi * ambienceLfoHz / sampleRate;
+    const double slopeChange = longestHold * lfoStep;
+    const double fullSwing = tapSwingSeconds * juce::MathConstants<double>::twoPi * ambienceLfoHz;
+    const auto samplesHeld = [&](double delay, double slope)
     {
         const double fraction = delay - std::floor(delay);
-        const double margin = std::min(fraction, 1.0 - fraction);
-        return static_cast<int>(margin / largestStep) - 2; // two steps of slack for rounding
+        const bool oneWay = std::abs(slope) > slopeChange + lfoStep;
+        const double margin = !oneWay ? std::min(fraction, 1.0 - fraction) : slope > 0.0 ? 1.0 - fraction : fraction;
+        const double fastestStep = fullSwing * std::min(1.0, std::abs(slope) + slopeChange);
+        return static_cast<int>(std::min(margin / fastestStep, double(longestHold))) - 2; // slack for rounding
     };
-    const int held = std::min(samplesHeld(sampleRate * (leftTapSeconds + tapSwingSeconds * sine)),
-                              samplesHeld(sampleRate * (rightTapSeconds + tapSwingSeconds * cosine)));
+    const int held = std::min(samplesHeld(sampleRate * (leftTapSeconds + tapSwingSeconds * sine), cosine),
+                              samplesHeld(sampleRate * (rightTapSeconds + tapSwingSeconds * cosine), -sine));
     tapsHold = std::max(held, 0);
 }
 

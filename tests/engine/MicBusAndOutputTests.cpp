@@ -126,6 +126,70 @@ TEST(MicBuses, AmbienceTapsSwingWithTheLfo)
     EXPECT_EQ(MicBuses::tapDelay(1e6, 0.024, 1.0, 1024), 1022);
 }
 
+// The ambience reads its taps' delays only now and then; every sample must still read exactly
+// where taking the LFO's sine and cosine at that sample puts it. A ramp fed to one side shows,
+// sample by sample, how far back that side's tap read. Runs a whole LFO cycle at several rates.
+TEST(MicBuses, AmbienceTapsReadWhereTheLfoPutsThemEverySample)
+{
+    struct Side
+    {
+        bool left;
+        double baseSeconds;
+    };
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+        for (const auto side : { Side{ true, 0.014 }, Side{ false, 0.024 } })
+        {
+            MicBuses buses;
+            buses.prepare(rate);
+            const int length = buses.ambienceLength();
+            const int total = static_cast<int>(rate * 2.3); // one cycle at 0.45 Hz and a little more
+            const auto frames = static_cast<size_t>(total);
+            std::vector<float> ramp(frames), zeros(frames, 0.0f), mixL(frames), mixR(frames), presenceL(frames),
+                presenceR(frames);
+            for (size_t i = 0; i < ramp.size(); ++i)
+                ramp[i] = float(i + 1);
+
+            constexpr int block = 512;
+            Controls c;
+            MicControls controls{};
+            controls.expression = c("e", 1.0f);
+            controls.character = c("c", 0.0f);
+            for (const auto mic : allMics)
+                controls.levels[mic] = c("level" + std::to_string(indexOf(mic)), mic == MicId::ambience ? 1.0f : 0.0f);
+            controls.brightness = c("b", 1.0f);
+            controls.warmth = c("w", 0.0f);
+            controls.presence = c("p", 0.0f);
+            controls.width = c("wd", 1.0f);
+            const auto& voicesL = side.left ? ramp : zeros;
+            const auto& voicesR = side.left ? zeros : ramp;
+            for (int done = 0; done < total; done += block)
+            {
+                const int count = std::min(block, total - done);
+                const auto at = size_t(done);
+                buses.process(count, { voicesL.data() + at, voicesR.data() + at }, { zeros.data() + at, zeros.data() + at },
+                              controls, { mixL.data() + at, mixR.data() + at },
+                              { presenceL.data() + at, presenceR.data() + at });
+            }
+
+            const auto& heard = side.left ? mixL : mixR;
+            double phase = 0.0;
+            int mismatches = 0;
+            for (int i = 0; i < total; ++i)
+            {
+                phase += 2.0 * pi * 0.45 / rate;
+                if (phase > 2.0 * pi)
+                    phase -= 2.0 * pi;
+                const double lfo = side.left ? std::sin(phase) : std::cos(phase);
+                const int delay = MicBuses::tapDelay(rate, side.baseSeconds, lfo, length);
+                const double expected = i >= delay ? double(i - delay + 1) : 0.0;
+                // The other side's cross-fed tap cancels in the mid and side but for rounding.
+                if (std::abs(double(heard[size_t(i)]) - expected) > 0.25)
+                    ++mismatches;
+            }
+            EXPECT_EQ(mismatches, 0) << rate << (side.left ? " left" : " right");
+        }
+}
+
 TEST(MicBuses, AmbienceSideGainFollowsWidthAndCharacter)
 {
     struct Case
