@@ -228,21 +228,61 @@ void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const 
     }
 }
 
+// One lane by itself, its left and right side by side in one vector [left, right, -, -] through
+// the filter and the level. The interpolation has no state, so it runs four samples at a time:
+// each sample's four frames are loaded as a row and the rows turned into columns, as the lanes
+// of a group are. Every value comes out of the same operations as in the group's loop.
 void VoiceGroupRenderer::renderLane(size_t lane, int numSamples, float c, float& l1L, float& l1R, float& l2L,
                                     float& l2R) noexcept
 {
     const float* framesL = framesLeft[lane].data();
     const float* framesR = framesRight[lane].data();
-    for (size_t i = 0; i < static_cast<size_t>(numSamples); ++i)
+    const Float4 coeff{ c, c, c, c };
+    Float4 low1{ l1L, l1R, 0.0f, 0.0f }, low2{ l2L, l2R, 0.0f, 0.0f };
+    const auto filterAndAdd = [&](size_t i, Float4 mix)
+    {
+        toneFilter(coeff, mix, low1, low2);
+        const Float4 out = low2 * level[i][lane];
+        sumLeft[i][lane] += out[0];
+        sumRight[i][lane] += out[1];
+    };
+    const auto mixOfFour = [](const float* const* taps, const TapWeights<Float4>& weights)
+    {
+        Float4 a = loadFloat4(taps[0]), b = loadFloat4(taps[1]), d = loadFloat4(taps[2]), e = loadFloat4(taps[3]);
+        transpose(a, b, d, e);
+        return weights.weigh(a, b, d, e);
+    };
+
+    const auto n = static_cast<size_t>(numSamples);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto weights =
+            tapWeights(Float4{ fraction[i][lane], fraction[i + 1][lane], fraction[i + 2][lane], fraction[i + 3][lane] });
+        const float* left[4] = { framesL + offset[i][lane], framesL + offset[i + 1][lane],
+                                 framesL + offset[i + 2][lane], framesL + offset[i + 3][lane] };
+        const float* right[4] = { framesR + offset[i][lane], framesR + offset[i + 1][lane],
+                                  framesR + offset[i + 2][lane], framesR + offset[i + 3][lane] };
+        const Float4 mixL = mixOfFour(left, weights);
+        const Float4 mixR = mixOfFour(right, weights);
+        const Float4 first = __builtin_shufflevector(mixL, mixR, 0, 4, 1, 5);  // L0 R0 L1 R1
+        const Float4 second = __builtin_shufflevector(mixL, mixR, 2, 6, 3, 7); // L2 R2 L3 R3
+        filterAndAdd(i, first);
+        filterAndAdd(i + 1, __builtin_shufflevector(first, first, 2, 3, 2, 3));
+        filterAndAdd(i + 2, second);
+        filterAndAdd(i + 3, __builtin_shufflevector(second, second, 2, 3, 2, 3));
+    }
+    for (; i < n; ++i)
     {
         const auto weights = tapWeights(fraction[i][lane]);
         const float* l = framesL + offset[i][lane];
         const float* r = framesR + offset[i][lane];
-        toneFilter(c, weights.weigh(l[0], l[1], l[2], l[3]), l1L, l2L);
-        toneFilter(c, weights.weigh(r[0], r[1], r[2], r[3]), l1R, l2R);
-        sumLeft[i][lane] += l2L * level[i][lane];
-        sumRight[i][lane] += l2R * level[i][lane];
+        filterAndAdd(i, Float4{ weights.weigh(l[0], l[1], l[2], l[3]), weights.weigh(r[0], r[1], r[2], r[3]), 0.0f, 0.0f });
     }
+    l1L = low1[0];
+    l1R = low1[1];
+    l2L = low2[0];
+    l2R = low2[1];
 }
 
 // Voices that are certain to play the whole block move in step, four lanes at a time; the rest
