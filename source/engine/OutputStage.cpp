@@ -144,18 +144,23 @@ void OutputStage::processDirect(int numSamples, int sendOffset, StereoIn mix, St
     }
 
     // The send filter carries state from sample to sample; with a steady brightness its
-    // coefficient is the same for every sample. The gains that follow have no state, so they run
-    // over whole arrays in vector registers, with the same values.
+    // coefficient is the same for every sample. Its state is kept in locals: the stores into the
+    // send could otherwise alias the members, putting a store and a reload in every sample's
+    // chain of dependent operations. The gains that follow have no state, so they run over whole
+    // arrays in vector registers, with the same values.
     const auto filter = [&](auto coefficientAt)
     {
+        float lowL = sendLowL, lowR = sendLowR;
         for (int i = 0; i < numSamples; ++i)
         {
             const float a = coefficientAt(i);
-            sendLowL += a * (sendL[i] - sendLowL);
-            sendLowR += a * (sendR[i] - sendLowR);
-            sendL[i] = sendLowL;
-            sendR[i] = sendLowR;
+            lowL += a * (sendL[i] - lowL);
+            lowR += a * (sendR[i] - lowR);
+            sendL[i] = lowL;
+            sendR[i] = lowR;
         }
+        sendLowL = lowL;
+        sendLowR = lowR;
     };
     if (holdsOneValue(in.brightness, static_cast<size_t>(std::max(numSamples, 0))))
     {

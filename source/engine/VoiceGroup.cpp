@@ -442,10 +442,20 @@ void VoiceGroupRenderer::layOut(Voice& voice, int lane, int numSamples, const fl
         }
         return played;
     };
-    const int played = motion.isSteady() ? step([&motion](double e) { return motion.advanceSteady(e); },
-                                                [&motion](float x) { return motion.steadyLevel(x); })
-                                         : step([&motion](double e) { return motion.advance(e); },
-                                                [&motion](float x) { return motion.level(x); });
+    // A steady voice certain to play the whole block need not ask after every sample whether it
+    // has ended; it still takes every step.
+    const int played = !motion.isSteady() ? step([&motion](double e) { return motion.advance(e); },
+                                                 [&motion](float x) { return motion.level(x); })
+                       : playsWholeBlock(voice, numSamples)
+                           ? step(
+                                 [&motion](double e)
+                                 {
+                                     motion.advanceSteady(e);
+                                     return true;
+                                 },
+                                 [&motion](float x) { return motion.steadyLevel(x); })
+                           : step([&motion](double e) { return motion.advanceSteady(e); },
+                                  [&motion](float x) { return motion.steadyLevel(x); });
     voice.copyMotionFrom(motion);
 
     if (played == 0)
