@@ -167,20 +167,26 @@ void MicBuses::filterRibbonAndPresence(size_t n, StereoIn voices, const MicContr
 {
     const auto filter = [&](auto ribbonCoeffAt)
     {
+        // The states and coefficients in locals, which the stores below cannot alias.
         Float4 lows{ ribbonLowL, ribbonLowR, presenceLowL, presenceLowR };
         Float4 warms{ ribbonWarmL, ribbonWarmR, 0.0f, 0.0f };
+        const float presenceStep = presenceCoeff, warmStep = warmCoeff;
+        float* lowsL = ribbonLows.left.data();
+        float* lowsR = ribbonLows.right.data();
+        float* warmsL = ribbonWarms.left.data();
+        float* warmsR = ribbonWarms.right.data();
         for (size_t i = 0; i < n; ++i)
         {
             const float vl = voices.left[i];
             const float vr = voices.right[i];
             const float ribbonCoeff = ribbonCoeffAt(i);
             const Float4 in4{ vl, vr, vl, vr };
-            lows += Float4{ ribbonCoeff, ribbonCoeff, presenceCoeff, presenceCoeff } * (in4 - lows);
-            warms += warmCoeff * (__builtin_shufflevector(lows, lows, 0, 1, 0, 1) - warms);
-            ribbonLows.left[i] = lows[0];
-            ribbonLows.right[i] = lows[1];
-            ribbonWarms.left[i] = warms[0];
-            ribbonWarms.right[i] = warms[1];
+            lows += Float4{ ribbonCoeff, ribbonCoeff, presenceStep, presenceStep } * (in4 - lows);
+            warms += warmStep * (__builtin_shufflevector(lows, lows, 0, 1, 0, 1) - warms);
+            lowsL[i] = lows[0];
+            lowsR[i] = lows[1];
+            warmsL[i] = warms[0];
+            warmsR[i] = warms[1];
 
             // Close: the band above 2.4 kHz, lifted by the presence control.
             const Float4 band = presenceAmount * in.presence[i] * (in4 - lows);
