@@ -124,6 +124,7 @@ void RoomReverb::processChunk(float* left, float* right, int numSamples) noexcep
     for (int i = 0; i < numSamples; ++i)
         input[static_cast<size_t>(i)] = (left[i] + right[i]) * gain;
 
+    steadyControls = !damping.isSmoothing() && !feedback.isSmoothing();
     fill(damping, dampings.data(), numSamples);
     fill(feedback, feedbacks.data(), numSamples);
     runCombs(sides[0], numSamples, wetL.data());
@@ -154,13 +155,11 @@ template <typename T> T combStep(T output, T& last, float x, float damp, float f
 }
 
 // The eight combs of a side, in stretches that end where the first ring wraps, so the loops have
-// no wrap to test. Within a stretch each sample reads its slot and then writes it, so all the
-// reads may come first:
-// - the side's output, the comb outputs summed in comb order, runs four samples at a time, each
-//   comb's outputs for consecutive samples lying side by side in its ring;
-// - the combs then advance four to a vector, each lane its own comb, four samples at a time: the
-//   four rings' next four outputs are loaded as rows and turned into columns, one per sample, and
-//   what goes back into the rings is turned back into rows.
+// no wrap to test. The combs advance four to a vector, each lane its own comb, four samples at a
+// time: the four rings' next four outputs are loaded as rows and turned into columns, one per
+// sample, and what goes back into the rings is turned back into rows. The rows as loaded hold
+// each comb's outputs for four consecutive samples, so the side's output, the comb outputs summed
+// in comb order, is taken from them on the way.
 void RoomReverb::runCombs(Side& side, int numSamples, float* out) noexcept
 {
     static_assert(numCombs == 8, "two vectors of four combs");
@@ -174,29 +173,11 @@ void RoomReverb::runCombs(Side& side, int numSamples, float* out) noexcept
             lines[j] = side.combs[j].buffer.data() + side.combs[j].position;
         }
 
-        int i = 0;
-        for (; i + 4 <= run; i += 4)
-        {
-            Float4 sum{};
-            for (const float* line : lines)
-                sum += loadFloat4(line + i);
-            storeFloat4(out + done + i, sum);
-        }
-        for (; i < run; ++i)
-        {
-            float sum = 0.0f;
-            for (const float* line : lines)
-                sum += line[i];
-            out[done + i] = sum;
-        }
-
         Float4 lastA = loadFloat4(side.combLasts.data()), lastB = loadFloat4(side.combLasts.data() + 4);
         const auto rowsOf = [](float* const* four, size_t from)
         {
-            std::array<Float4, 4> rows{ loadFloat4(four[0] + from), loadFloat4(four[1] + from),
-                                        loadFloat4(four[2] + from), loadFloat4(four[3] + from) };
-            transpose(rows[0], rows[1], rows[2], rows[3]);
-            return rows;
+            return std::array<Float4, 4>{ loadFloat4(four[0] + from), loadFloat4(four[1] + from),
+                                          loadFloat4(four[2] + from), loadFloat4(four[3] + from) };
         };
         const auto storeRows = [](std::array<Float4, 4>& rows, float* const* four, size_t from)
         {
@@ -204,33 +185,60 @@ void RoomReverb::runCombs(Side& side, int numSamples, float* out) noexcept
             for (size_t j = 0; j < 4; ++j)
                 storeFloat4(four[j] + from, rows[j]);
         };
-        i = 0;
-        for (; i + 4 <= run; i += 4)
+        // With the damping and feedback steady over the chunk, as they are but for a moment after
+        // the room changes, their values stay in registers instead of being read every sample.
+        const auto advance = [&](auto dampingAt, auto feedbackAt)
         {
-            const auto from = static_cast<size_t>(i);
-            auto a = rowsOf(lines.data(), from);
-            auto b = rowsOf(lines.data() + 4, from);
-            for (size_t k = 0; k < 4; ++k)
+            int i = 0;
+            for (; i + 4 <= run; i += 4)
             {
-                const auto at = static_cast<size_t>(done) + from + k;
-                a[k] = combStep(a[k], lastA, input[at], dampings[at], feedbacks[at]);
-                b[k] = combStep(b[k], lastB, input[at], dampings[at], feedbacks[at]);
+                const auto from = static_cast<size_t>(i);
+                auto a = rowsOf(lines.data(), from);
+                auto b = rowsOf(lines.data() + 4, from);
+                Float4 sum{};
+                for (const auto& rows : { a, b })
+                    for (const Float4 row : rows)
+                        sum += row;
+                storeFloat4(out + done + i, sum);
+
+                transpose(a[0], a[1], a[2], a[3]);
+                transpose(b[0], b[1], b[2], b[3]);
+                for (size_t k = 0; k < 4; ++k)
+                {
+                    const auto at = static_cast<size_t>(done) + from + k;
+                    a[k] = combStep(a[k], lastA, input[at], dampingAt(at), feedbackAt(at));
+                    b[k] = combStep(b[k], lastB, input[at], dampingAt(at), feedbackAt(at));
+                }
+                storeRows(a, lines.data(), from);
+                storeRows(b, lines.data() + 4, from);
             }
-            storeRows(a, lines.data(), from);
-            storeRows(b, lines.data() + 4, from);
+            for (; i < run; ++i)
+            {
+                const auto at = static_cast<size_t>(done + i);
+                float sum = 0.0f;
+                for (const float* line : lines)
+                    sum += line[i];
+                out[done + i] = sum;
+
+                const Float4 outputA{ lines[0][i], lines[1][i], lines[2][i], lines[3][i] };
+                const Float4 outputB{ lines[4][i], lines[5][i], lines[6][i], lines[7][i] };
+                const Float4 tempA = combStep(outputA, lastA, input[at], dampingAt(at), feedbackAt(at));
+                const Float4 tempB = combStep(outputB, lastB, input[at], dampingAt(at), feedbackAt(at));
+                for (size_t j = 0; j < 4; ++j)
+                {
+                    lines[j][i] = tempA[j];
+                    lines[j + 4][i] = tempB[j];
+                }
+            }
+        };
+        if (steadyControls)
+        {
+            const float dampingNow = dampings[0], feedbackNow = feedbacks[0];
+            advance([dampingNow](size_t) { return dampingNow; }, [feedbackNow](size_t) { return feedbackNow; });
         }
-        for (; i < run; ++i)
+        else
         {
-            const auto at = static_cast<size_t>(done + i);
-            const Float4 outputA{ lines[0][i], lines[1][i], lines[2][i], lines[3][i] };
-            const Float4 outputB{ lines[4][i], lines[5][i], lines[6][i], lines[7][i] };
-            const Float4 tempA = combStep(outputA, lastA, input[at], dampings[at], feedbacks[at]);
-            const Float4 tempB = combStep(outputB, lastB, input[at], dampings[at], feedbacks[at]);
-            for (size_t j = 0; j < 4; ++j)
-            {
-                lines[j][i] = tempA[j];
-                lines[j + 4][i] = tempB[j];
-            }
+            advance([this](size_t at) { return dampings[at]; }, [this](size_t at) { return feedbacks[at]; });
         }
         storeFloat4(side.combLasts.data(), lastA);
         storeFloat4(side.combLasts.data() + 4, lastB);
@@ -241,29 +249,42 @@ void RoomReverb::runCombs(Side& side, int numSamples, float* out) noexcept
     }
 }
 
-// Each all-pass takes the whole stretch before the next one starts. Its ring is at least a few
-// hundred samples long, and a stretch ends where it wraps, so every read comes before the write
-// to the same place and the loop runs in vector registers.
+// The four all-passes in series, each sample passing through all four in turn, in stretches
+// that end where the first ring wraps. Every ring is longer than a stretch, so within one each
+// read comes before the write to the same place and no sample depends on another: four samples
+// go through at a time, in vector registers.
 void RoomReverb::runAllPasses(Side& side, int numSamples, float* io) noexcept
 {
-    for (auto& allPass : side.allPasses)
+    const auto pass = [](auto x, float* const* lines, size_t i, auto load, auto store)
     {
-        for (int done = 0; done < numSamples;)
+        for (size_t j = 0; j < numAllPasses; ++j)
         {
-            const int run = std::min(numSamples - done, allPass.room());
-            float* __restrict line = allPass.buffer.data() + allPass.position;
-            float* __restrict signal = io + done;
-            for (int i = 0; i < run; ++i)
-            {
-                const float bufferedValue = line[i];
-                float temp = signal[i] + (bufferedValue * 0.5f);
-                JUCE_UNDENORMALISE(temp);
-                line[i] = temp;
-                signal[i] = bufferedValue - signal[i];
-            }
-            allPass.moveOn(run);
-            done += run;
+            const auto bufferedValue = load(lines[j] + i);
+            auto temp = x + (bufferedValue * 0.5f);
+            JUCE_UNDENORMALISE(temp);
+            store(lines[j] + i, temp);
+            x = bufferedValue - x;
         }
+        return x;
+    };
+
+    for (int done = 0; done < numSamples;)
+    {
+        int run = numSamples - done;
+        std::array<float*, numAllPasses> lines{};
+        for (size_t j = 0; j < lines.size(); ++j)
+        {
+            run = std::min(run, side.allPasses[j].room());
+            lines[j] = side.allPasses[j].buffer.data() + side.allPasses[j].position;
+        }
+
+        float* signal = io + done;
+        inLanesOfFour(static_cast<size_t>(run),
+                      [&](size_t i, auto load, auto store) { store(signal + i, pass(load(signal + i), lines.data(), i, load, store)); });
+
+        for (auto& allPass : side.allPasses)
+            allPass.moveOn(run);
+        done += run;
     }
 }
 

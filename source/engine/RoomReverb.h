@@ -76,6 +76,7 @@ private:
 
     // One chunk's input, per-sample controls and the two sides' wet signals.
     ChunkFloats input{}, dampings{}, feedbacks{}, drys{}, wets1{}, wets2{}, wetL{}, wetR{};
+    bool steadyControls = true; // damping and feedback hold one value over the chunk
 };
 
 } // namespace tesk
