@@ -73,6 +73,17 @@ void VoiceGroupRenderer::render(Voices& voices, int numSamples, const float* lif
 {
     const auto n = static_cast<size_t>(std::clamp(numSamples, 0, maximumSamples));
 
+    // A voice playing alone adds straight into the sums: the lane sum of one voice is its own
+    // lane's value, so the lanes need not be cleared and summed.
+    if (std::count_if(voices.begin(), voices.end(), canRender) == 1)
+    {
+        const auto index = static_cast<size_t>(std::find_if(voices.begin(), voices.end(), canRender) - voices.begin());
+        std::array<Voice*, lanes> group{};
+        group[index % size_t(lanes)] = &voices[index];
+        renderGroup(group.data(), static_cast<int>(n), lift, { sumL, sumR });
+        return;
+    }
+
     // Which halves of the lanes any voice plays in (bit 0: lanes 0-3, bit 1: lanes 4-7). Only
     // those are cleared and summed; a half nobody plays in adds exactly +0, as its zeros would.
     unsigned usedHalves = 0;
@@ -103,7 +114,7 @@ void VoiceGroupRenderer::render(Voices& voices, int numSamples, const float* lif
             }
         }
         if (any)
-            renderGroup(group.data(), static_cast<int>(n), lift);
+            renderGroup(group.data(), static_cast<int>(n), lift, {});
     }
 
     // Each sample's lanes are added in pairs, ((0+1)+(2+3))+((4+5)+(6+7)); four samples at a time,
@@ -138,7 +149,7 @@ void VoiceGroupRenderer::render(Voices& voices, int numSamples, const float* lif
     }
 }
 
-void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const float* lift) noexcept
+void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const float* lift, StereoOut alone) noexcept
 {
     LaneFloats coeff{}, lowL1{}, lowR1{}, lowL2{}, lowR2{};
     for (size_t lane = 0; lane < size_t(lanes); ++lane)
@@ -167,7 +178,9 @@ void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const 
             const auto lane = half + static_cast<size_t>(std::find_if(group + half, group + half + 4,
                                                                       [](const Voice* v) { return v != nullptr; }) -
                                                          (group + half));
-            renderLane(lane, numSamples, coeff[lane], lowL1[lane], lowR1[lane], lowL2[lane], lowR2[lane]);
+            const auto out = alone.left != nullptr ? LaneOut{ alone.left, alone.right, 1 }
+                                                   : LaneOut{ sumLeft[0].data() + lane, sumRight[0].data() + lane, lanes };
+            renderLane(lane, numSamples, out, coeff[lane], lowL1[lane], lowR1[lane], lowL2[lane], lowR2[lane]);
             continue;
         }
 
@@ -232,8 +245,8 @@ void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const 
 // the filter and the level. The interpolation has no state, so it runs four samples at a time:
 // each sample's four frames are loaded as a row and the rows turned into columns, as the lanes
 // of a group are. Every value comes out of the same operations as in the group's loop.
-void VoiceGroupRenderer::renderLane(size_t lane, int numSamples, float c, float& l1L, float& l1R, float& l2L,
-                                    float& l2R) noexcept
+void VoiceGroupRenderer::renderLane(size_t lane, int numSamples, LaneOut out, float c, float& l1L, float& l1R,
+                                    float& l2L, float& l2R) noexcept
 {
     const float* framesL = framesLeft[lane].data();
     const float* framesR = framesRight[lane].data();
@@ -242,9 +255,9 @@ void VoiceGroupRenderer::renderLane(size_t lane, int numSamples, float c, float&
     const auto filterAndAdd = [&](size_t i, Float4 mix)
     {
         toneFilter(coeff, mix, low1, low2);
-        const Float4 out = low2 * level[i][lane];
-        sumLeft[i][lane] += out[0];
-        sumRight[i][lane] += out[1];
+        const Float4 value = low2 * level[i][lane];
+        out.left[i * out.stride] += value[0];
+        out.right[i * out.stride] += value[1];
     };
     const auto mixOfFour = [](const float* const* taps, const TapWeights<Float4>& weights)
     {

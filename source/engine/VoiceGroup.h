@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/StereoSpan.h"
 #include "engine/Voice.h"
 #include "engine/VoiceAllocation.h"
 
@@ -32,8 +33,18 @@ public:
 
 private:
 
-    void renderGroup(Voice* const* group, int numSamples, const float* lift) noexcept;
-    void renderLane(size_t lane, int numSamples, float c, float& l1L, float& l1R, float& l2L, float& l2R) noexcept;
+    // Where a lane alone adds its samples: its column of the lane sums, or the sums themselves.
+    struct LaneOut
+    {
+        float* left;
+        float* right;
+        size_t stride;
+    };
+
+    // `alone`, when set, is where a voice that plays alone in the renderer adds its samples.
+    void renderGroup(Voice* const* group, int numSamples, const float* lift, StereoOut alone) noexcept;
+    void renderLane(size_t lane, int numSamples, LaneOut out, float c, float& l1L, float& l1R, float& l2L,
+                    float& l2R) noexcept;
     void layOutHalf(Voice* const* group, size_t half, int numSamples, const float* lift) noexcept;
     void layOutInStep(Voice* const* group, size_t half, const std::array<bool, 4>& inStep, int numSamples,
                       const float* lift) noexcept;
