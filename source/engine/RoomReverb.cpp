@@ -3,6 +3,7 @@
 #include "engine/FloatLanes.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tesk
 {
@@ -154,6 +155,28 @@ template <typename T> T combStep(T output, T& last, float x, float damp, float f
     return temp;
 }
 
+// Runs body(done, run, lines) over numSamples samples in stretches that end where the first of
+// the rings wraps, lines holding where each ring is at the stretch's start, and moves the rings on
+// after each: the loops inside need no wrap test.
+template <size_t count, typename Body>
+void RoomReverb::inStretches(std::array<Ring, count>& rings, int numSamples, Body&& body) noexcept
+{
+    for (int done = 0; done < numSamples;)
+    {
+        int run = numSamples - done;
+        std::array<float*, count> lines{};
+        for (size_t j = 0; j < count; ++j)
+        {
+            run = std::min(run, rings[j].room());
+            lines[j] = rings[j].buffer.data() + rings[j].position;
+        }
+        body(done, run, std::as_const(lines));
+        for (auto& ring : rings)
+            ring.moveOn(run);
+        done += run;
+    }
+}
+
 // The eight combs of a side, in stretches that end where the first ring wraps, so the loops have
 // no wrap to test. The combs advance four to a vector, each lane its own comb, four samples at a
 // time: the four rings' next four outputs are loaded as rows and turned into columns, one per
@@ -163,16 +186,8 @@ template <typename T> T combStep(T output, T& last, float x, float damp, float f
 void RoomReverb::runCombs(Side& side, int numSamples, float* out) noexcept
 {
     static_assert(numCombs == 8, "two vectors of four combs");
-    for (int done = 0; done < numSamples;)
+    inStretches(side.combs, numSamples, [&](int done, int run, const std::array<float*, numCombs>& lines)
     {
-        int run = numSamples - done;
-        std::array<float*, numCombs> lines{};
-        for (size_t j = 0; j < lines.size(); ++j)
-        {
-            run = std::min(run, side.combs[j].room());
-            lines[j] = side.combs[j].buffer.data() + side.combs[j].position;
-        }
-
         Float4 lastA = loadFloat4(side.combLasts.data()), lastB = loadFloat4(side.combLasts.data() + 4);
         const auto rowsOf = [](float* const* four, size_t from)
         {
@@ -242,11 +257,7 @@ void RoomReverb::runCombs(Side& side, int numSamples, float* out) noexcept
         }
         storeFloat4(side.combLasts.data(), lastA);
         storeFloat4(side.combLasts.data() + 4, lastB);
-
-        for (auto& comb : side.combs)
-            comb.moveOn(run);
-        done += run;
-    }
+    });
 }
 
 // The four all-passes in series, each sample passing through all four in turn, in stretches
@@ -268,24 +279,12 @@ void RoomReverb::runAllPasses(Side& side, int numSamples, float* io) noexcept
         return x;
     };
 
-    for (int done = 0; done < numSamples;)
+    inStretches(side.allPasses, numSamples, [&](int done, int run, const std::array<float*, numAllPasses>& lines)
     {
-        int run = numSamples - done;
-        std::array<float*, numAllPasses> lines{};
-        for (size_t j = 0; j < lines.size(); ++j)
-        {
-            run = std::min(run, side.allPasses[j].room());
-            lines[j] = side.allPasses[j].buffer.data() + side.allPasses[j].position;
-        }
-
         float* signal = io + done;
         inLanesOfFour(static_cast<size_t>(run),
                       [&](size_t i, auto load, auto store) { store(signal + i, pass(load(signal + i), lines.data(), i, load, store)); });
-
-        for (auto& allPass : side.allPasses)
-            allPass.moveOn(run);
-        done += run;
-    }
+    });
 }
 
 } // namespace tesk

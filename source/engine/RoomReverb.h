@@ -63,6 +63,8 @@ private:
         std::array<Ring, numAllPasses> allPasses;
     };
 
+    template <size_t count, typename Body>
+    static void inStretches(std::array<Ring, count>& rings, int numSamples, Body&& body) noexcept;
     void processChunk(float* left, float* right, int numSamples) noexcept;
     void runCombs(Side& side, int numSamples, float* out) noexcept;
     static void runAllPasses(Side& side, int numSamples, float* io) noexcept;
