@@ -1,5 +1,7 @@
 #include "engine/EngineParams.h"
 
+#include "common/ExactlyEqual.h"
+
 #include <cmath>
 #include <utility>
 
@@ -36,6 +38,36 @@ void replaceNaN(EngineVoicing& voicing, const EngineVoicing& fallback) noexcept
 {
     replaceNaNs(voicing, fallback);
 }
+
+bool same(float a, float b) noexcept
+{
+    return exactlyEqual(a, b);
+}
+
+bool same(bool a, bool b) noexcept
+{
+    return a == b;
+}
+
+bool same(const EngineVoicing& a, const EngineVoicing& b) noexcept;
+
+template <typename Record, size_t... member>
+bool allSame(const Record& a, const Record& b, std::index_sequence<member...>) noexcept
+{
+    const auto membersA = membersOf(a);
+    const auto membersB = membersOf(b);
+    return (same(std::get<member>(membersA), std::get<member>(membersB)) && ...);
+}
+
+template <typename Record> bool allSame(const Record& a, const Record& b) noexcept
+{
+    return allSame(a, b, std::make_index_sequence<std::tuple_size_v<decltype(membersOf(a))>>());
+}
+
+bool same(const EngineVoicing& a, const EngineVoicing& b) noexcept
+{
+    return allSame(a, b);
+}
 } // namespace
 
 EngineParams withNumbersOnly(const EngineParams& params) noexcept
@@ -45,6 +77,11 @@ EngineParams withNumbersOnly(const EngineParams& params) noexcept
     replaceNaNs(safe, original);
     safe.volumeDb = params.volumeDb; // a volume that is not a number already plays as silence
     return safe;
+}
+
+bool sameSettings(const EngineParams& a, const EngineParams& b) noexcept
+{
+    return allSame(a, b);
 }
 
 } // namespace tesk

@@ -69,4 +69,7 @@ auto membersOf(Params& params) noexcept
 // keeps its NaN, which the engine already reads as silence.
 EngineParams withNumbersOnly(const EngineParams& params) noexcept;
 
+// True when every member of a is exactly that of b; a value that is not a number equals nothing.
+bool sameSettings(const EngineParams& a, const EngineParams& b) noexcept;
+
 } // namespace tesk

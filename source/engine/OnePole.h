@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ExactlyEqual.h"
+#include "engine/FloatLanes.h"
 
 #include <juce_core/juce_core.h>
 
@@ -19,11 +20,22 @@ inline float onePoleCoefficient(double cutoffHz, double sampleRate) noexcept
 }
 
 // True when a control holds one value over all numSamples samples (at least one), so that a
-// filter's coefficient can be looked up once for the stretch instead of once per sample.
+// filter's coefficient can be looked up once for the stretch instead of once per sample. Compares
+// four at a time without stopping early: the usual answer is yes, which takes every comparison.
 inline bool holdsOneValue(const float* values, size_t numSamples) noexcept
 {
-    return numSamples > 0 && std::all_of(values, values + numSamples,
-                                         [first = values[0]](float v) { return exactlyEqual(v, first); });
+    if (numSamples == 0)
+        return false;
+    const float first = values[0];
+    const Float4 firsts{ first, first, first, first };
+    Int4 differs{};
+    size_t i = 0;
+    for (; i + 4 <= numSamples; i += 4)
+        differs |= loadFloat4(values + i) != firsts; // a NaN differs from everything, as exactlyEqual has it
+    bool same = (differs[0] | differs[1] | differs[2] | differs[3]) == 0;
+    for (; i < numSamples; ++i)
+        same = same && exactlyEqual(values[i], first);
+    return same;
 }
 
 // A one-pole coefficient that follows a smoothed cutoff: recomputed only when the cutoff moves,

@@ -60,6 +60,7 @@ void PianoEngine::prepare(double newSampleRate, int maximumBlockSize)
     micBuses.prepare(sampleRate);
     drift = {};
     output.prepare(sampleRate, maximumBlockSize);
+    appliedParams.reset(); // the smoothers and the room start over and take the next call's
     reset();
 }
 
@@ -88,8 +89,14 @@ void PianoEngine::render(juce::AudioBuffer<float>& buffer, int startSample, int 
 
     const EngineParams params = withNumbersOnly(hostParams);
     voicing = params.voicing;
-    smoothers.setTargets(params);
-    output.updateRoom(params);
+    // The smoothers' targets and the room follow the parameters alone, so a call with the
+    // parameters of the last one would set each to what it already is.
+    if (!appliedParams.has_value() || !sameSettings(params, *appliedParams))
+    {
+        smoothers.setTargets(params);
+        output.updateRoom(params);
+        appliedParams = params;
+    }
 
     drift.advance(numSamples, sampleRate);
     const double semitones = static_cast<double>(params.tune) + pitchBend + drift.semitones(voicing.driftCents);

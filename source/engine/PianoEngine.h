@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tesk
@@ -101,6 +102,7 @@ private:
     float pitchBend = 0.0f;
 
     EngineSmoothers smoothers;
+    std::optional<EngineParams> appliedParams; // what the smoothers and the room were last set to
     PitchDrift drift;
     MicBuses micBuses;
     OutputStage output;

@@ -1,10 +1,12 @@
 #include "EngineTestSupport.h"
 
 #include "common/ExactlyEqual.h"
+#include "engine/OnePole.h"
 
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <limits>
 #include <map>
 
 namespace tesk
@@ -68,6 +70,33 @@ std::vector<float> sine(double frequency, float amplitude = 0.5f)
 }
 
 const std::vector<float> silence(n, 0.0f);
+
+// The filters look a coefficient up once for a stretch only when the control holds one value all
+// through it: a single different sample anywhere, in the groups of four or in the last few, or
+// a value that is not a number, must send them back to sample-by-sample lookups.
+TEST(ControlStretch, HoldsOneValueOnlyWhenEverySampleIsTheSame)
+{
+    struct Case
+    {
+        const char* what;
+        size_t length;
+        size_t changedAt; // == length: nothing changed
+        float changedTo;
+        bool holds;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto c : { Case{ "steady block", 256, 256, 0.0f, true }, Case{ "steady ragged", 7, 7, 0.0f, true },
+                          Case{ "one sample", 1, 1, 0.0f, true }, Case{ "first group", 256, 2, 0.51f, false },
+                          Case{ "last group", 256, 255, 0.51f, false }, Case{ "ragged tail", 7, 6, 0.51f, false },
+                          Case{ "negative zero", 8, 3, -0.0f, true }, Case{ "not a number", 8, 5, nan, false },
+                          Case{ "not a number first", 8, 0, nan, false }, Case{ "empty", 0, 0, 0.0f, false } })
+    {
+        std::vector<float> values(std::max<size_t>(c.length, 1), 0.0f);
+        if (c.changedAt < c.length)
+            values[c.changedAt] = c.changedTo;
+        EXPECT_EQ(holdsOneValue(values.data(), c.length), c.holds) << c.what;
+    }
+}
 
 TEST(MicBuses, RibbonCutoff)
 {
@@ -380,6 +409,18 @@ TEST(OutputStage, EngineHandsTheRoomToTheReverbEveryBlock)
     EXPECT_EQ(r.wetLevel, 1.0f);
     EXPECT_EQ(r.dryLevel, 0.0f);
     EXPECT_EQ(r.freezeMode, 0.0f);
+
+    // A prepare puts the base room back; the next block brings the parameters' room again, even
+    // with the very parameters of the block before, and a later change still arrives.
+    engine->prepare(44100.0, 512);
+    EXPECT_FLOAT_EQ(Inspect::output(*engine).reverbParameters().roomSize, 0.82f);
+    render(*engine, 64);
+    EXPECT_NEAR(Inspect::output(*engine).reverbParameters().roomSize, 0.7328f, 1e-5f);
+    EngineParams bigger;
+    bigger.reverb = 1.0f;
+    render(*engine, 64, bigger);
+    render(*engine, 64, bigger);
+    EXPECT_NEAR(Inspect::output(*engine).reverbParameters().roomSize, OutputStage::roomSettingsFor(bigger).roomSize, 1e-6f);
 }
 
 TEST(OutputStage, SendGainAndCutoff)
