@@ -73,23 +73,29 @@ void VoiceGroupRenderer::render(Voices& voices, int numSamples, const float* lif
 {
     const auto n = static_cast<size_t>(std::clamp(numSamples, 0, maximumSamples));
 
+    // Which halves of the lanes any voice plays in (bit 0: lanes 0-3, bit 1: lanes 4-7). Only
+    // those are cleared and summed; a half nobody plays in adds exactly +0, as its zeros would.
+    unsigned usedHalves = 0;
+    int playing = 0;
+    size_t lastPlaying = 0;
+    for (size_t index = 0; index < voices.size(); ++index)
+        if (canRender(voices[index]))
+        {
+            usedHalves |= 1u << ((index % size_t(lanes)) / 4);
+            ++playing;
+            lastPlaying = index;
+        }
+
     // A voice playing alone adds straight into the sums: the lane sum of one voice is its own
     // lane's value, so the lanes need not be cleared and summed.
-    if (std::count_if(voices.begin(), voices.end(), canRender) == 1)
+    if (playing == 1)
     {
-        const auto index = static_cast<size_t>(std::find_if(voices.begin(), voices.end(), canRender) - voices.begin());
         std::array<Voice*, lanes> group{};
-        group[index % size_t(lanes)] = &voices[index];
+        group[lastPlaying % size_t(lanes)] = &voices[lastPlaying];
         renderGroup(group.data(), static_cast<int>(n), lift, { sumL, sumR });
         return;
     }
 
-    // Which halves of the lanes any voice plays in (bit 0: lanes 0-3, bit 1: lanes 4-7). Only
-    // those are cleared and summed; a half nobody plays in adds exactly +0, as its zeros would.
-    unsigned usedHalves = 0;
-    for (size_t index = 0; index < voices.size(); ++index)
-        if (canRender(voices[index]))
-            usedHalves |= 1u << ((index % size_t(lanes)) / 4);
     for (size_t i = 0; i < n; ++i)
         for (size_t half = 0; half < 2; ++half)
             if ((usedHalves >> half) & 1u)
