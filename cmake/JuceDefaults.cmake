@@ -15,4 +15,13 @@ function(tesk_juce_defaults target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         target_compile_options(${target} PUBLIC -Wno-dangling-pointer)
     endif()
+
+    # Every multiply and add rounds on its own, as written, on every processor. Clang fuses a
+    # multiply and an add into one rounding on arm64 by default, and where it does so can differ
+    # between a loop and its vector form, so the engine's faster paths would no longer match its
+    # plain ones (or JUCE's reverb) bit for bit. x86-64's default target has no fused form, so
+    # nothing changes there.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        target_compile_options(${target} PUBLIC -ffp-contract=off)
+    endif()
 endfunction()
