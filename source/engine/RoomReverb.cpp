@@ -11,8 +11,8 @@ namespace tesk
 namespace
 {
 // FreeVerb's delays in samples at 44.1 kHz; the right side's are longer by the stereo spread.
-constexpr std::array<int, 8> combTunings{ 1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617 };
-constexpr std::array<int, 4> allPassTunings{ 556, 441, 341, 225 };
+constexpr std::array<int, 8> combTunings{1116, 1188, 1277, 1356, 1422, 1491, 1557, 1617};
+constexpr std::array<int, 4> allPassTunings{556, 441, 341, 225};
 constexpr int stereoSpread = 23;
 constexpr double smoothingSeconds = 0.01;
 
@@ -89,7 +89,7 @@ void RoomReverb::setSampleRate(double sampleRate)
     for (auto& side : sides)
         side.combLasts.fill(0.0f);
 
-    for (auto* smoother : { &damping, &feedback, &dryGain, &wetGain1, &wetGain2 })
+    for (auto* smoother : {&damping, &feedback, &dryGain, &wetGain1, &wetGain2})
         smoother->reset(sampleRate, smoothingSeconds);
 }
 
@@ -186,78 +186,82 @@ void RoomReverb::inStretches(std::array<Ring, count>& rings, int numSamples, Bod
 void RoomReverb::runCombs(Side& side, int numSamples, float* out) noexcept
 {
     static_assert(numCombs == 8, "two vectors of four combs");
-    inStretches(side.combs, numSamples, [&](int done, int run, const std::array<float*, numCombs>& lines)
-    {
-        Float4 lastA = loadFloat4(side.combLasts.data()), lastB = loadFloat4(side.combLasts.data() + 4);
-        const auto rowsOf = [](float* const* four, size_t from)
+    inStretches(
+        side.combs, numSamples,
+        [&](int done, int run, const std::array<float*, numCombs>& lines)
         {
-            return std::array<Float4, 4>{ loadFloat4(four[0] + from), loadFloat4(four[1] + from),
-                                          loadFloat4(four[2] + from), loadFloat4(four[3] + from) };
-        };
-        const auto storeRows = [](std::array<Float4, 4>& rows, float* const* four, size_t from)
-        {
-            transpose(rows[0], rows[1], rows[2], rows[3]);
-            for (size_t j = 0; j < 4; ++j)
-                storeFloat4(four[j] + from, rows[j]);
-        };
-        // With the damping and feedback steady over the chunk, as they are but for a moment after
-        // the room changes, their values stay in registers instead of being read every sample.
-        const auto advance = [&](auto dampingAt, auto feedbackAt)
-        {
-            int i = 0;
-            for (; i + 4 <= run; i += 4)
+            Float4 lastA = loadFloat4(side.combLasts.data()), lastB = loadFloat4(side.combLasts.data() + 4);
+            const auto rowsOf = [](float* const* four, size_t from)
             {
-                const auto from = static_cast<size_t>(i);
-                auto a = rowsOf(lines.data(), from);
-                auto b = rowsOf(lines.data() + 4, from);
-                Float4 sum{};
-                for (const auto& rows : { a, b })
-                    for (const Float4 row : rows)
-                        sum += row;
-                storeFloat4(out + done + i, sum);
-
-                transpose(a[0], a[1], a[2], a[3]);
-                transpose(b[0], b[1], b[2], b[3]);
-                for (size_t k = 0; k < 4; ++k)
-                {
-                    const auto at = static_cast<size_t>(done) + from + k;
-                    a[k] = combStep(a[k], lastA, input[at], dampingAt(at), feedbackAt(at));
-                    b[k] = combStep(b[k], lastB, input[at], dampingAt(at), feedbackAt(at));
-                }
-                storeRows(a, lines.data(), from);
-                storeRows(b, lines.data() + 4, from);
-            }
-            for (; i < run; ++i)
+                return std::array<Float4, 4>{loadFloat4(four[0] + from), loadFloat4(four[1] + from),
+                                             loadFloat4(four[2] + from), loadFloat4(four[3] + from)};
+            };
+            const auto storeRows = [](std::array<Float4, 4>& rows, float* const* four, size_t from)
             {
-                const auto at = static_cast<size_t>(done + i);
-                float sum = 0.0f;
-                for (const float* line : lines)
-                    sum += line[i];
-                out[done + i] = sum;
-
-                const Float4 outputA{ lines[0][i], lines[1][i], lines[2][i], lines[3][i] };
-                const Float4 outputB{ lines[4][i], lines[5][i], lines[6][i], lines[7][i] };
-                const Float4 tempA = combStep(outputA, lastA, input[at], dampingAt(at), feedbackAt(at));
-                const Float4 tempB = combStep(outputB, lastB, input[at], dampingAt(at), feedbackAt(at));
+                transpose(rows[0], rows[1], rows[2], rows[3]);
                 for (size_t j = 0; j < 4; ++j)
+                    storeFloat4(four[j] + from, rows[j]);
+            };
+            // With the damping and feedback steady over the chunk, as they are but for a moment after
+            // the room changes, their values stay in registers instead of being read every sample.
+            const auto advance = [&](auto dampingAt, auto feedbackAt)
+            {
+                int i = 0;
+                for (; i + 4 <= run; i += 4)
                 {
-                    lines[j][i] = tempA[j];
-                    lines[j + 4][i] = tempB[j];
+                    const auto from = static_cast<size_t>(i);
+                    auto a = rowsOf(lines.data(), from);
+                    auto b = rowsOf(lines.data() + 4, from);
+                    Float4 sum{};
+                    for (const auto& rows : {a, b})
+                        for (const Float4 row : rows)
+                            sum += row;
+                    storeFloat4(out + done + i, sum);
+
+                    transpose(a[0], a[1], a[2], a[3]);
+                    transpose(b[0], b[1], b[2], b[3]);
+                    for (size_t k = 0; k < 4; ++k)
+                    {
+                        const auto at = static_cast<size_t>(done) + from + k;
+                        a[k] = combStep(a[k], lastA, input[at], dampingAt(at), feedbackAt(at));
+                        b[k] = combStep(b[k], lastB, input[at], dampingAt(at), feedbackAt(at));
+                    }
+                    storeRows(a, lines.data(), from);
+                    storeRows(b, lines.data() + 4, from);
                 }
+                for (; i < run; ++i)
+                {
+                    const auto at = static_cast<size_t>(done + i);
+                    float sum = 0.0f;
+                    for (const float* line : lines)
+                        sum += line[i];
+                    out[done + i] = sum;
+
+                    const Float4 outputA{lines[0][i], lines[1][i], lines[2][i], lines[3][i]};
+                    const Float4 outputB{lines[4][i], lines[5][i], lines[6][i], lines[7][i]};
+                    const Float4 tempA = combStep(outputA, lastA, input[at], dampingAt(at), feedbackAt(at));
+                    const Float4 tempB = combStep(outputB, lastB, input[at], dampingAt(at), feedbackAt(at));
+                    for (size_t j = 0; j < 4; ++j)
+                    {
+                        lines[j][i] = tempA[j];
+                        lines[j + 4][i] = tempB[j];
+                    }
+                }
+            };
+            if (steadyControls)
+            {
+                const float dampingNow = dampings[0], feedbackNow = feedbacks[0];
+                advance([dampingNow](size_t) { return dampingNow; },
+                        [feedbackNow](size_t) { return feedbackNow; });
             }
-        };
-        if (steadyControls)
-        {
-            const float dampingNow = dampings[0], feedbackNow = feedbacks[0];
-            advance([dampingNow](size_t) { return dampingNow; }, [feedbackNow](size_t) { return feedbackNow; });
-        }
-        else
-        {
-            advance([this](size_t at) { return dampings[at]; }, [this](size_t at) { return feedbacks[at]; });
-        }
-        storeFloat4(side.combLasts.data(), lastA);
-        storeFloat4(side.combLasts.data() + 4, lastB);
-    });
+            else
+            {
+                advance([this](size_t at) { return dampings[at]; },
+                        [this](size_t at) { return feedbacks[at]; });
+            }
+            storeFloat4(side.combLasts.data(), lastA);
+            storeFloat4(side.combLasts.data() + 4, lastB);
+        });
 }
 
 // The four all-passes in series, each sample passing through all four in turn, in stretches
@@ -279,12 +283,15 @@ void RoomReverb::runAllPasses(Side& side, int numSamples, float* io) noexcept
         return x;
     };
 
-    inStretches(side.allPasses, numSamples, [&](int done, int run, const std::array<float*, numAllPasses>& lines)
-    {
-        float* signal = io + done;
-        inLanesOfFour(static_cast<size_t>(run),
-                      [&](size_t i, auto load, auto store) { store(signal + i, pass(load(signal + i), lines.data(), i, load, store)); });
-    });
+    inStretches(side.allPasses, numSamples,
+                [&](int done, int run, const std::array<float*, numAllPasses>& lines)
+                {
+                    float* signal = io + done;
+                    inLanesOfFour(static_cast<size_t>(run),
+                                  [&](size_t i, auto load, auto store) {
+                                      store(signal + i, pass(load(signal + i), lines.data(), i, load, store));
+                                  });
+                });
 }
 
 } // namespace tesk

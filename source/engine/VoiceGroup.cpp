@@ -28,8 +28,17 @@ template <typename T> struct TapWeights
 template <typename T> TapWeights<T> tapWeights(T x) noexcept
 {
     const T xx = x * x;
-    return { x * ((1.0f - 0.5f * x) * x - 0.5f), 1.0f + xx * (1.5f * x - 2.5f), x * (0.5f + x * (2.0f - 1.5f * x)),
-             xx * (0.5f * x - 0.5f) };
+    return {x * ((1.0f - 0.5f * x) * x - 0.5f), 1.0f + xx * (1.5f * x - 2.5f),
+            x * (0.5f + x * (2.0f - 1.5f * x)), xx * (0.5f * x - 0.5f)};
+}
+
+// Four reads at once, each from its own four frames lying side by side: the rows are loaded,
+// turned into columns and weighed, one read to a lane.
+Float4 interpolateFour(const std::array<const float*, 4>& taps, const TapWeights<Float4>& weights) noexcept
+{
+    Float4 a = loadFloat4(taps[0]), b = loadFloat4(taps[1]), d = loadFloat4(taps[2]), e = loadFloat4(taps[3]);
+    transpose(a, b, d, e);
+    return weights.weigh(a, b, d, e);
 }
 
 // The voice's tone: two one-pole low-pass stages with one coefficient.
@@ -45,7 +54,8 @@ bool usesSharedFrames(const Voice& voice, int numSamples) noexcept
     constexpr int shortestSound = 5; // four taps plus the frame being passed
     const SampleBuffer& soft = *voice.softLayer;
     return soft.numSamples >= shortestSound && voice.hardLayer->numSamples >= soft.numSamples &&
-           voice.position >= 0.0 && voice.rate >= 0.0 && voice.rate * numSamples + 8.0 < double(VoiceGroupRenderer::framesPerLane);
+           voice.position >= 0.0 && voice.rate >= 0.0 &&
+           voice.rate * numSamples + 8.0 < double(VoiceGroupRenderer::framesPerLane);
 }
 
 // A voice that cannot end within the block: not at the end of its sound, nor at its decay or
@@ -92,7 +102,7 @@ void VoiceGroupRenderer::render(Voices& voices, int numSamples, const float* lif
     {
         std::array<Voice*, lanes> group{};
         group[lastPlaying % size_t(lanes)] = &voices[lastPlaying];
-        renderGroup(group.data(), static_cast<int>(n), lift, { sumL, sumR });
+        renderGroup(group.data(), static_cast<int>(n), lift, {sumL, sumR});
         return;
     }
 
@@ -140,7 +150,8 @@ void VoiceGroupRenderer::render(Voices& voices, int numSamples, const float* lif
     };
     const auto laneSumOf = [firstHalf, secondHalf](const LaneFloats& l)
     {
-        return (firstHalf ? (l[0] + l[1]) + (l[2] + l[3]) : 0.0f) + (secondHalf ? (l[4] + l[5]) + (l[6] + l[7]) : 0.0f);
+        return (firstHalf ? (l[0] + l[1]) + (l[2] + l[3]) : 0.0f) +
+               (secondHalf ? (l[4] + l[5]) + (l[6] + l[7]) : 0.0f);
     };
     size_t i = 0;
     for (; i + 4 <= n; i += 4)
@@ -155,7 +166,8 @@ void VoiceGroupRenderer::render(Voices& voices, int numSamples, const float* lif
     }
 }
 
-void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const float* lift, StereoOut alone) noexcept
+void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const float* lift,
+                                     StereoOut alone) noexcept
 {
     LaneFloats coeff{}, lowL1{}, lowR1{}, lowL2{}, lowR2{};
     for (size_t lane = 0; lane < size_t(lanes); ++lane)
@@ -176,17 +188,21 @@ void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const 
     // lane that plays alone in its half runs the same arithmetic by itself.
     for (size_t half = 0; half < size_t(lanes); half += 4)
     {
-        const auto playing = std::count_if(group + half, group + half + 4, [](const Voice* v) { return v != nullptr; });
+        const auto playing =
+            std::count_if(group + half, group + half + 4, [](const Voice* v) { return v != nullptr; });
         if (playing == 0)
             continue; // four silent lanes would add nothing
         if (playing == 1)
         {
-            const auto lane = half + static_cast<size_t>(std::find_if(group + half, group + half + 4,
-                                                                      [](const Voice* v) { return v != nullptr; }) -
-                                                         (group + half));
-            const auto out = alone.left != nullptr ? LaneOut{ alone.left, alone.right, 1 }
-                                                   : LaneOut{ sumLeft[0].data() + lane, sumRight[0].data() + lane, lanes };
-            renderLane(lane, numSamples, out, coeff[lane], lowL1[lane], lowR1[lane], lowL2[lane], lowR2[lane]);
+            const auto lane =
+                half + static_cast<size_t>(std::find_if(group + half, group + half + 4,
+                                                        [](const Voice* v) { return v != nullptr; }) -
+                                           (group + half));
+            const auto out = alone.left != nullptr
+                                 ? LaneOut{alone.left, alone.right, 1}
+                                 : LaneOut{sumLeft[0].data() + lane, sumRight[0].data() + lane, lanes};
+            renderLane(lane, numSamples, out, coeff[lane], lowL1[lane], lowR1[lane], lowL2[lane],
+                       lowR2[lane]);
             continue;
         }
 
@@ -205,18 +221,11 @@ void VoiceGroupRenderer::renderGroup(Voice* const* group, int numSamples, const 
         {
             const auto weights = tapWeights(loadFloat4(fraction[i].data() + half));
 
-            // Each lane's four frames lie side by side: load them as rows, turn them into columns.
             const auto* at = offset[i].data() + half;
-            Float4 a = loadFloat4(laneL[0] + at[0]), b = loadFloat4(laneL[1] + at[1]);
-            Float4 d = loadFloat4(laneL[2] + at[2]), e = loadFloat4(laneL[3] + at[3]);
-            transpose(a, b, d, e);
-            const Float4 mixL = weights.weigh(a, b, d, e);
-            a = loadFloat4(laneR[0] + at[0]);
-            b = loadFloat4(laneR[1] + at[1]);
-            d = loadFloat4(laneR[2] + at[2]);
-            e = loadFloat4(laneR[3] + at[3]);
-            transpose(a, b, d, e);
-            const Float4 mixR = weights.weigh(a, b, d, e);
+            const Float4 mixL = interpolateFour(
+                {laneL[0] + at[0], laneL[1] + at[1], laneL[2] + at[2], laneL[3] + at[3]}, weights);
+            const Float4 mixR = interpolateFour(
+                {laneR[0] + at[0], laneR[1] + at[1], laneR[2] + at[2], laneR[3] + at[3]}, weights);
 
             toneFilter(c, mixL, l1L, l2L);
             toneFilter(c, mixR, l1R, l2R);
@@ -256,8 +265,8 @@ void VoiceGroupRenderer::renderLane(size_t lane, int numSamples, LaneOut out, fl
 {
     const float* framesL = framesLeft[lane].data();
     const float* framesR = framesRight[lane].data();
-    const Float4 coeff{ c, c, c, c };
-    Float4 low1{ l1L, l1R, 0.0f, 0.0f }, low2{ l2L, l2R, 0.0f, 0.0f };
+    const Float4 coeff{c, c, c, c};
+    Float4 low1{l1L, l1R, 0.0f, 0.0f}, low2{l2L, l2R, 0.0f, 0.0f};
     const auto filterAndAdd = [&](size_t i, Float4 mix)
     {
         toneFilter(coeff, mix, low1, low2);
@@ -265,25 +274,18 @@ void VoiceGroupRenderer::renderLane(size_t lane, int numSamples, LaneOut out, fl
         out.left[i * out.stride] += value[0];
         out.right[i * out.stride] += value[1];
     };
-    const auto mixOfFour = [](const float* const* taps, const TapWeights<Float4>& weights)
-    {
-        Float4 a = loadFloat4(taps[0]), b = loadFloat4(taps[1]), d = loadFloat4(taps[2]), e = loadFloat4(taps[3]);
-        transpose(a, b, d, e);
-        return weights.weigh(a, b, d, e);
-    };
-
     const auto n = static_cast<size_t>(numSamples);
     size_t i = 0;
     for (; i + 4 <= n; i += 4)
     {
-        const auto weights =
-            tapWeights(Float4{ fraction[i][lane], fraction[i + 1][lane], fraction[i + 2][lane], fraction[i + 3][lane] });
-        const float* left[4] = { framesL + offset[i][lane], framesL + offset[i + 1][lane],
-                                 framesL + offset[i + 2][lane], framesL + offset[i + 3][lane] };
-        const float* right[4] = { framesR + offset[i][lane], framesR + offset[i + 1][lane],
-                                  framesR + offset[i + 2][lane], framesR + offset[i + 3][lane] };
-        const Float4 mixL = mixOfFour(left, weights);
-        const Float4 mixR = mixOfFour(right, weights);
+        const auto weights = tapWeights(
+            Float4{fraction[i][lane], fraction[i + 1][lane], fraction[i + 2][lane], fraction[i + 3][lane]});
+        const std::array<int32_t, 4> at{offset[i][lane], offset[i + 1][lane], offset[i + 2][lane],
+                                        offset[i + 3][lane]};
+        const Float4 mixL =
+            interpolateFour({framesL + at[0], framesL + at[1], framesL + at[2], framesL + at[3]}, weights);
+        const Float4 mixR =
+            interpolateFour({framesR + at[0], framesR + at[1], framesR + at[2], framesR + at[3]}, weights);
         const Float4 first = __builtin_shufflevector(mixL, mixR, 0, 4, 1, 5);  // L0 R0 L1 R1
         const Float4 second = __builtin_shufflevector(mixL, mixR, 2, 6, 3, 7); // L2 R2 L3 R3
         filterAndAdd(i, first);
@@ -296,7 +298,8 @@ void VoiceGroupRenderer::renderLane(size_t lane, int numSamples, LaneOut out, fl
         const auto weights = tapWeights(fraction[i][lane]);
         const float* l = framesL + offset[i][lane];
         const float* r = framesR + offset[i][lane];
-        filterAndAdd(i, Float4{ weights.weigh(l[0], l[1], l[2], l[3]), weights.weigh(r[0], r[1], r[2], r[3]), 0.0f, 0.0f });
+        filterAndAdd(i, Float4{weights.weigh(l[0], l[1], l[2], l[3]), weights.weigh(r[0], r[1], r[2], r[3]),
+                               0.0f, 0.0f});
     }
     l1L = low1[0];
     l1R = low1[1];
@@ -308,7 +311,8 @@ void VoiceGroupRenderer::renderLane(size_t lane, int numSamples, LaneOut out, fl
 // lay themselves out one by one. Silent lanes are laid out only where four lanes are computed
 // together: a half with no voice is not computed at all, and a voice alone in its half runs its
 // own lane only.
-void VoiceGroupRenderer::layOutHalf(Voice* const* group, size_t half, int numSamples, const float* lift) noexcept
+void VoiceGroupRenderer::layOutHalf(Voice* const* group, size_t half, int numSamples,
+                                    const float* lift) noexcept
 {
     std::array<bool, 4> inStep{};
     int stepping = 0;
@@ -349,7 +353,8 @@ void VoiceGroupRenderer::layOutInStep(Voice* const* group, size_t half, const st
                                       int numSamples, const float* lift) noexcept
 {
     std::array<double, 4> positions{}, rates{};
-    Float4 attack{}, attackStep{}, release{}, releaseCoeff{}, decay{}, decayCoeff{}, fade{}, fadeStep{}, gain{};
+    Float4 attack{}, attackStep{}, release{}, releaseCoeff{}, decay{}, decayCoeff{}, fade{}, fadeStep{},
+        gain{};
     Int4 startFrame{};
     for (size_t k = 0; k < inStep.size(); ++k)
     {
@@ -376,9 +381,9 @@ void VoiceGroupRenderer::layOutInStep(Voice* const* group, size_t half, const st
     for (size_t k = 0; k < inStep.size(); ++k)
         allSteady = allSteady && (!inStep[k] || group[half + k]->isSteady());
 
-    const Float4 one{ 1.0f, 1.0f, 1.0f, 1.0f };
-    Double2 positionA{ positions[0], positions[1] }, positionB{ positions[2], positions[3] };
-    const Double2 rateA{ rates[0], rates[1] }, rateB{ rates[2], rates[3] };
+    const Float4 one{1.0f, 1.0f, 1.0f, 1.0f};
+    Double2 positionA{positions[0], positions[1]}, positionB{positions[2], positions[3]};
+    const Double2 rateA{rates[0], rates[1]}, rateB{rates[2], rates[3]};
     Int4 whole{};
     const auto run = [&](auto steadyLanes)
     {
@@ -407,7 +412,8 @@ void VoiceGroupRenderer::layOutInStep(Voice* const* group, size_t half, const st
                 attack = select(attack < one, select(one < raised, one, raised), attack);
                 release *= releaseCoeff;
                 fade -= fadeStep;
-                storeFloat4(level[i].data() + half, attack * release * decay * fade * gain * lift[i] * Voice::headroom);
+                storeFloat4(level[i].data() + half,
+                            attack * release * decay * fade * gain * lift[i] * Voice::headroom);
             }
         }
     };

@@ -24,7 +24,8 @@ juce::StringArray namesIn(const juce::File& folder)
 {
     juce::StringArray names;
     // Hidden files count too: that is where an abandoned temporary output would hide.
-    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFilesAndDirectories))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFilesAndDirectories))
         names.add(entry.getFile().getFileName());
     names.sort(false);
     return names;
@@ -43,7 +44,7 @@ constexpr int firstSignalExitCode = 128;
 
 ToolResult runRenderToolOnce(const juce::StringArray& arguments)
 {
-    juce::StringArray command{ "/bin/sh", "-c", "\"$0\" \"$@\"; exit $?", TESK_TEST_RENDER_EXECUTABLE };
+    juce::StringArray command{"/bin/sh", "-c", "\"$0\" \"$@\"; exit $?", TESK_TEST_RENDER_EXECUTABLE};
     command.addArray(arguments);
 
     juce::ChildProcess process;
@@ -74,7 +75,8 @@ ToolResult runRenderTool(const juce::StringArray& arguments)
     if (result.exitCode > firstSignalExitCode)
     {
         std::cerr << "tesk-render died of signal " << (result.exitCode - firstSignalExitCode) << " ("
-                  << arguments.joinIntoString(" ") << "), having printed: " << result.output << "\nrunning it once more\n";
+                  << arguments.joinIntoString(" ") << "), having printed: " << result.output
+                  << "\nrunning it once more\n";
         result = runRenderToolOnce(arguments);
     }
     return result;
@@ -104,7 +106,8 @@ WavContents readWavFile(const juce::File& file)
 {
     WavContents contents;
     juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader(format.createReaderFor(file.createInputStream().release(), true));
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        format.createReaderFor(file.createInputStream().release(), true));
     if (reader == nullptr)
     {
         ADD_FAILURE() << "not a readable WAV file: " << file.getFullPathName();
