@@ -30,6 +30,14 @@ PlainWav inspectPlainWav(const juce::File& file)
                 return {};
             continue;
         }
+        // Padding (JUCE's writer leaves room for a 64-bit header in a JUNK chunk) is skipped;
+        // any chunk the reader would parse is not plain.
+        if (std::memcmp(id, "JUNK", 4) == 0 || std::memcmp(id, "PAD ", 4) == 0 || std::memcmp(id, "fact", 4) == 0)
+        {
+            if (!in.setPosition(in.getPosition() + size + (size & 1)))
+                return {};
+            continue;
+        }
         if (std::memcmp(id, "data", 4) != 0 || !sawFormat)
             return {};
         return {true, juce::jmin(size, in.getTotalLength() - in.getPosition())};

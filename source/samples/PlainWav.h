@@ -5,8 +5,8 @@
 namespace tesk
 {
 
-// What a WAV file holds when it is a plain one: a RIFF header, a format chunk and the audio, as
-// the instrument's own sets are written. Only such a file is read in place and streamed; any
+// What a WAV file holds when it is a plain one: a RIFF header, a format chunk and the audio, with
+// nothing between them but padding, as the instrument's own sets are written. Only such a file is read in place and streamed; any
 // other is read whole through the screening loader.
 struct PlainWav
 {

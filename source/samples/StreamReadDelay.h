@@ -10,7 +10,8 @@ namespace tesk
 // free, unless someone sets it.
 std::atomic<int>& streamReadDelayMs() noexcept;
 
-// Waits as long as streamReadDelayMs() says; called by the reader threads before each read.
+// Waits as long as streamReadDelayMs() says, or until it is set lower; called by the reader
+// threads before each read.
 void simulatedReadDelay();
 
 } // namespace tesk
