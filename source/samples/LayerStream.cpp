@@ -183,6 +183,15 @@ bool LayerStream::framesInPlace(int32_t first, int32_t count, const int16_t*& le
     return true;
 }
 
+bool LayerStream::isRunningLow() const noexcept
+{
+    const auto word = progress.load(std::memory_order_relaxed);
+    if ((word & cutShortBit) != 0 || requested.load(std::memory_order_relaxed) == nullptr)
+        return false;
+    const auto ahead = int64_t(word & endMask) - releasedBefore.load(std::memory_order_relaxed);
+    return ahead < streaming::ringFrames / 4;
+}
+
 void LayerStream::publish(uint64_t expected, uint32_t gen, bool cutShort, int64_t end) noexcept
 {
     // Fails, harmlessly, when the audio thread has started another note meanwhile.

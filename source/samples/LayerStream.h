@@ -68,6 +68,10 @@ public:
     bool tryClaim() noexcept { return !claimed.exchange(true, std::memory_order_acquire); }
     void unclaim() noexcept { claimed.store(false, std::memory_order_release); }
 
+    // Playing, with less than a quarter of a ring read ahead of the voice: a new note, or one the
+    // readers fell behind on. Readers serve these first.
+    bool isRunningLow() const noexcept;
+
     enum class Service
     {
         idle,    // nothing playing: no reader is held open
