@@ -5,12 +5,10 @@
 namespace tesk::convert
 {
 
-namespace
-{
 // JUCE's WAV writer stores 32-bit samples as IEEE floats, narrower ones as PCM.
-std::unique_ptr<juce::AudioFormatWriter> makeWriter(juce::AudioFormat& format,
-                                                    std::unique_ptr<juce::OutputStream> stream,
-                                                    double sampleRate, int channels, int bitsPerSample)
+std::unique_ptr<juce::AudioFormatWriter> createWriter(juce::AudioFormat& format,
+                                                      std::unique_ptr<juce::OutputStream> stream,
+                                                      double sampleRate, int channels, int bitsPerSample)
 {
 #if JUCE_MAJOR_VERSION >= 8
     using Format = juce::AudioFormatWriterOptions::SampleFormat;
@@ -28,7 +26,6 @@ std::unique_ptr<juce::AudioFormatWriter> makeWriter(juce::AudioFormat& format,
     return writer;
 #endif
 }
-} // namespace
 
 void writeAudioFile(juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& audio,
                     double sampleRate, int bitsPerSample)
@@ -40,7 +37,7 @@ void writeAudioFile(juce::AudioFormat& format, const juce::File& file, const juc
     auto stream = std::make_unique<juce::FileOutputStream>(file);
     if (!stream->openedOk())
         throw cannotWrite();
-    auto writer = makeWriter(format, std::move(stream), sampleRate, audio.getNumChannels(), bitsPerSample);
+    auto writer = createWriter(format, std::move(stream), sampleRate, audio.getNumChannels(), bitsPerSample);
     if (writer == nullptr || !writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()))
         throw cannotWrite();
     writer.reset(); // completes the header

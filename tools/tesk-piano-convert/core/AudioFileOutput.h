@@ -5,6 +5,12 @@
 namespace tesk::convert
 {
 
+// A writer onto `stream` in JUCE 7's and JUCE 8's ways alike; 32-bit WAV is floating point,
+// narrower is PCM. Null when the format cannot write that layout.
+std::unique_ptr<juce::AudioFormatWriter> createWriter(juce::AudioFormat& format,
+                                                      std::unique_ptr<juce::OutputStream> stream,
+                                                      double sampleRate, int channels, int bitsPerSample);
+
 // Writes a whole buffer in a format JUCE writes. Throws a ConversionError when the file cannot be
 // written.
 void writeAudioFile(juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& audio,

@@ -21,6 +21,11 @@ struct Recording
 // download) or it decodes to values that are not finite.
 Recording readRecording(juce::AudioFormatManager& formats, const juce::File& file);
 
+// The same for a recording already in memory or on any stream; `name` stands for the file in the
+// messages.
+Recording decodeRecording(juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream,
+                          const juce::String& name);
+
 // The format manager the converter reads with: JUCE's basic formats (WAV, AIFF, FLAC, Ogg Vorbis)
 // plus MP3 where this build of JUCE has it.
 void registerRecordingFormats(juce::AudioFormatManager& formats);

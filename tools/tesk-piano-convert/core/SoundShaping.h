@@ -2,6 +2,8 @@
 
 #include "Recording.h"
 
+#include <vector>
+
 namespace tesk::convert
 {
 
@@ -37,12 +39,8 @@ bool endsMidSound(const juce::AudioBuffer<float>& audio);
 // at its tail with a fade to silence.
 juce::AudioBuffer<float> trimToSound(const juce::AudioBuffer<float>& audio);
 
-// The soft and hard layer of one root, shaped, and of one length: the shorter one is extended
-// with silence, because a voice ends where its soft layer does and must not cut the hard one.
-struct LayerPair
-{
-    juce::AudioBuffer<float> soft, hard;
-};
-LayerPair shapeLayerPair(const juce::AudioBuffer<float>& soft, const juce::AudioBuffer<float>& hard);
+// The layers of one root brought to one length, the longest: the shorter ones are extended with
+// silence, because a voice may cross-fade between layers and must not find one of them ended.
+void extendToLongest(std::vector<juce::AudioBuffer<float>>& layers);
 
 } // namespace tesk::convert
