@@ -188,7 +188,7 @@ juce::String creditsText()
            "and @audio-samples/piano-mp3-pedals, version 1.0.5 (https://github.com/darosh/samples-piano).\n"
            "\n"
            "Changes made: velocity layers chosen, DC offset and rumble under 20 Hz filtered out, onsets\n"
-           "trimmed, tails ended 70 dB below their peak with a fade, the layers of each key brought to\n"
+           "trimmed, tails ended 60 dB below their peak with a fade, the layers of each key brought to\n"
            "one length, levels scaled, pedal noises resampled to 48 kHz, converted to 16-bit WAV with\n"
            "each file's level in levels.txt.\n";
 }
