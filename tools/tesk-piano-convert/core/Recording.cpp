@@ -14,6 +14,9 @@ constexpr juce::int64 shortestRecording = 64;
 // Far longer than the longest note (about 30 s); a header promising more is damaged, and reading it
 // would only exhaust memory.
 constexpr double longestRecordingSeconds = 300.0;
+// No recording decodes to more frames per byte of its file: even digital silence in FLAC takes a few
+// bytes for every few thousand frames. A header promising more is lying about the length.
+constexpr double mostFramesPerByte = 1000.0;
 // The rates recordings are made at; anything outside is a damaged header.
 constexpr double lowestRate = 8000.0, highestRate = 384000.0;
 
@@ -97,6 +100,7 @@ Recording decodeRecording(juce::AudioFormatManager& formats, std::unique_ptr<juc
 {
     if (!wavDataIsComplete(*stream))
         fail(name, "truncated: the file holds less audio than its header states");
+    const auto bytes = stream->getTotalLength();
 
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(std::move(stream)));
     if (reader == nullptr)
@@ -104,7 +108,8 @@ Recording decodeRecording(juce::AudioFormatManager& formats, std::unique_ptr<juc
     if (reader->numChannels < 1 || !(reader->sampleRate >= lowestRate && reader->sampleRate <= highestRate))
         fail(name, "damaged header (no channels or an implausible sample rate)");
     if (reader->lengthInSamples < shortestRecording ||
-        double(reader->lengthInSamples) > longestRecordingSeconds * reader->sampleRate)
+        double(reader->lengthInSamples) > longestRecordingSeconds * reader->sampleRate ||
+        (bytes > 0 && double(reader->lengthInSamples) > mostFramesPerByte * double(bytes)))
         fail(name, "implausible length of " + juce::String(reader->lengthInSamples) + " frames");
 
     const int frames = int(reader->lengthInSamples);
