@@ -12,6 +12,7 @@
 #include "core/SoundFilter.h"
 #include "core/SoundMeasure.h"
 #include "core/SoundShaping.h"
+#include "core/StoredSound.h"
 #include "samples/SampleBuffer.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,31 @@ TEST(PianoSetConversion, PedalsLoseTheirDcOffsetAndRumbleAndKeepTheirLength)
     EXPECT_DOUBLE_EQ(rate, 48000.0);
     EXPECT_NEAR(pedal.getNumSamples() / rate,
                 trimToSound(test::makeStruckTone(0.5, 0.01, 0.2f, 0.04)).getNumSamples() / 48000.0, 0.015);
+}
+
+TEST(StoredSound, TheFileHoldsTheInstrumentsOwnNormalisedValuesBitForBit)
+{
+    // Values that land on, beside and halfway between steps, both signs, and beyond full scale.
+    juce::AudioBuffer<float> audio(2, 4000);
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+    {
+        audio.setSample(0, i, 1.7f * std::sin(0.013f * float(i)) + (i % 7 == 0 ? 0.5f / 32767.0f : 0.0f));
+        audio.setSample(1, i, -0.3f * std::cos(0.021f * float(i)));
+    }
+    const auto sound = storeSound(audio, 60);
+    ASSERT_EQ(sound->numSamples, audio.getNumSamples());
+    EXPECT_EQ(sound->gain, test::peakOf(audio) / float(sampleFullScale));
+
+    test::ScopedTempFolder folder;
+    writeStoredSound(folder / "sound.wav", *sound);
+    const auto stored = readStored(folder.get(), "sound.wav");
+    ASSERT_EQ(stored.frames, sound->numSamples);
+    EXPECT_EQ(stored.bits, 16u);
+    for (int i = 0; i < sound->numSamples; ++i)
+    {
+        ASSERT_EQ(stored.values[size_t(2 * i)], sound->left[size_t(i)]) << i;
+        ASSERT_EQ(stored.values[size_t(2 * i + 1)], sound->right[size_t(i)]) << i;
+    }
 }
 
 TEST(PianoSetCheck, EachKindOfFaultIsNamedOnALineOfItsOwn)

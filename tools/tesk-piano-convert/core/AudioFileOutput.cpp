@@ -27,19 +27,30 @@ std::unique_ptr<juce::AudioFormatWriter> createWriter(juce::AudioFormat& format,
 #endif
 }
 
-void writeAudioFile(juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& audio,
-                    double sampleRate, int bitsPerSample)
+ConversionError cannotWrite(const juce::File& file)
 {
-    const auto cannotWrite = [&file]
-    { return ConversionError((file.getFullPathName() + ": cannot write").toStdString()); };
+    return ConversionError((file.getFullPathName() + ": cannot write").toStdString());
+}
 
+std::unique_ptr<juce::AudioFormatWriter> openWriter(juce::AudioFormat& format, const juce::File& file,
+                                                    double sampleRate, int channels, int bitsPerSample)
+{
     file.deleteFile();
     auto stream = std::make_unique<juce::FileOutputStream>(file);
     if (!stream->openedOk())
-        throw cannotWrite();
-    auto writer = createWriter(format, std::move(stream), sampleRate, audio.getNumChannels(), bitsPerSample);
-    if (writer == nullptr || !writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()))
-        throw cannotWrite();
+        throw cannotWrite(file);
+    auto writer = createWriter(format, std::move(stream), sampleRate, channels, bitsPerSample);
+    if (writer == nullptr)
+        throw cannotWrite(file);
+    return writer;
+}
+
+void writeAudioFile(juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& audio,
+                    double sampleRate, int bitsPerSample)
+{
+    auto writer = openWriter(format, file, sampleRate, audio.getNumChannels(), bitsPerSample);
+    if (!writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()))
+        throw cannotWrite(file);
     writer.reset(); // completes the header
 }
 

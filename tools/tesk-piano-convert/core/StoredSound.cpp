@@ -1,7 +1,6 @@
 #include "StoredSound.h"
 
 #include "AudioFileOutput.h"
-#include "ConversionError.h"
 #include "Recording.h"
 
 namespace tesk::convert
@@ -16,17 +15,8 @@ std::shared_ptr<SampleBuffer> storeSound(const juce::AudioBuffer<float>& audio, 
 
 void writeStoredSound(const juce::File& file, const SampleBuffer& sound)
 {
-    const auto cannotWrite = [&file]
-    { return ConversionError((file.getFullPathName() + ": cannot write").toStdString()); };
-
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream>(file);
-    if (!stream->openedOk())
-        throw cannotWrite();
     juce::WavAudioFormat wav;
-    auto writer = createWriter(wav, std::move(stream), setSampleRate, 2, 16);
-    if (writer == nullptr)
-        throw cannotWrite();
+    auto writer = openWriter(wav, file, setSampleRate, 2, 16);
 
     // JUCE's integer writer takes 32-bit values and keeps their top 16 bits, which holds each
     // stored value exactly; going through floats could round a step differently.
@@ -42,11 +32,11 @@ void writeStoredSound(const juce::File& file, const SampleBuffer& sound)
         }
         const int* channels[] = {left.data(), right.data(), nullptr};
         if (!writer->write(channels, frames))
-            throw cannotWrite();
+            throw cannotWrite(file);
     }
     writer.reset(); // completes the header
     if (!file.existsAsFile())
-        throw cannotWrite();
+        throw cannotWrite(file);
 }
 
 } // namespace tesk::convert
