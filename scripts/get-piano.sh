@@ -180,7 +180,8 @@ count_sounds() {
 # this script installed (its CREDITS.txt says so) is moved into the scratch folder and goes with
 # it; anything else there is the user's and is kept beside the new set.
 if [ -d "$into" ] && ! rmdir "$into" 2>/dev/null; then
-    if head -n 1 "$into/CREDITS.txt" 2>/dev/null | grep -qx "Tesk Piano: recorded piano sounds"; then
+    # (Earlier versions wrote it with CR LF line ends.)
+    if head -n 1 "$into/CREDITS.txt" 2>/dev/null | tr -d '\r' | grep -qx "Tesk Piano: recorded piano sounds"; then
         mv "$into" "$scratch/previous"
     else
         kept="$into.before-$(date +%Y%m%d-%H%M%S)"

@@ -133,7 +133,9 @@ TEST(PianoSetConversion, WritesEverySoundAs16BitStereoAt48kHzWithItsLevelInLevel
         const int sounds = setSoundCount(int(layers.size()));
         EXPECT_EQ(into.getNumberOfChildFiles(juce::File::findFiles, "*.wav"), sounds);
         EXPECT_TRUE(into.getChildFile("CREDITS.txt").loadFileAsString().contains("CC BY 3.0"));
-        const auto levelsLines = juce::StringArray::fromLines(into.getChildFile(levelsFileName).loadFileAsString().trim());
+        const auto levelsText = into.getChildFile(levelsFileName).loadFileAsString();
+        EXPECT_FALSE(levelsText.containsChar('\r')) << "levels.txt ends its lines with line feeds alone";
+        const auto levelsLines = juce::StringArray::fromLines(levelsText.trim());
         EXPECT_TRUE(levelsLines[0].startsWith("#")) << "levels.txt opens with what its numbers are";
         EXPECT_EQ(levelsLines.size(), sounds + 1);
 

@@ -97,11 +97,11 @@ is_whole_set() { # layers
 no_scratch_left() {
     [ -z "$(find "$sets" -maxdepth 1 -name '.tesk-piano.*' -type d)" ]
 }
-# The previous version's set: 65 float files, no levels.txt, our CREDITS.txt.
+# The previous version's set: 65 float files, no levels.txt, our CREDITS.txt (with CR LF line ends).
 make_old_set() {
     rm -rf "$target"
     mkdir -p "$target"
-    printf 'Tesk Piano: recorded piano sounds\n\nold\n' >"$target/CREDITS.txt"
+    printf 'Tesk Piano: recorded piano sounds\r\n\r\nold\r\n' >"$target/CREDITS.txt"
     cp "$work/recordings/pedalD1.mp3" "$target/note_021_v1.wav"
 }
 make_user_folder() {

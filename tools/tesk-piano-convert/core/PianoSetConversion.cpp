@@ -66,7 +66,8 @@ public:
     {
         for (const auto& [name, text] : {std::pair{juce::String(levelsFileName), levelsText(levels)},
                                          std::pair{juce::String("CREDITS.txt"), creditsText()}})
-            if (!folder.getChildFile(name).replaceWithText(text))
+            // Plain line feeds: JUCE would otherwise end lines with CR LF.
+            if (!folder.getChildFile(name).replaceWithText(text, false, false, "\n"))
                 throw ConversionError((folder.getFullPathName() + ": cannot write " + name).toStdString());
     }
 
