@@ -94,27 +94,20 @@ for stale in "$parent"/.tesk-piano.??????; do
     fi
 done
 
+# Built every time (a no-op when it is current): a converter older than this script would judge
+# a set by an older format.
 converter="${TESK_PIANO_CONVERT:-build/tools/tesk-piano-convert/tesk-piano-convert}"
-build_converter() {
-    [ -x "$converter" ] || TESK_TARGETS="tesk-piano-convert" scripts/build.sh build >/dev/null \
-        || fail "the converter did not build"
-}
+if [ -z "${TESK_PIANO_CONVERT:-}" ]; then
+    TESK_TARGETS="tesk-piano-convert" scripts/build.sh build >/dev/null || fail "the converter did not build"
+fi
 
-already_installed() {
-    [ -x "$converter" ] && [ -d "$into" ] && "$converter" check --set "$into" --layers "$layer_count" 2>/dev/null
-}
-if already_installed; then
+if [ -d "$into" ] && "$converter" check --set "$into" --layers "$layer_count" 2>/dev/null; then
     echo "Recorded piano already installed in $into"
     exit 0
 fi
 
 command -v npm >/dev/null || fail "npm is not installed (apt-get install npm)"
 command -v mpg123 >/dev/null || fail "mpg123 is not installed (apt-get install mpg123)"
-build_converter
-if already_installed; then
-    echo "Recorded piano already installed in $into"
-    exit 0
-fi
 
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/tesk-piano/npm-$version"
 mkdir -p "$cache"
