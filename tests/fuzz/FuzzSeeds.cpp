@@ -90,11 +90,10 @@ void writeRecordingSeeds(const juce::File& folder)
     folder.createDirectory();
     juce::WavAudioFormat wav;
     juce::AiffAudioFormat aiff;
-    juce::FlacAudioFormat flac;
     juce::OggVorbisAudioFormat ogg;
     const std::tuple<juce::AudioFormat*, double, int, int> layouts[]{
         {&wav, 48000.0, 2, 16}, {&wav, 44100.0, 1, 24}, {&aiff, 48000.0, 2, 16},
-        {&flac, 96000.0, 2, 24}, {&ogg, 48000.0, 2, 16}, {&ogg, 44100.0, 1, 16}};
+        {&aiff, 96000.0, 2, 24}, {&ogg, 48000.0, 2, 16}, {&ogg, 44100.0, 1, 16}};
     int index = 0;
     for (const auto& [format, rate, channels, bits] : layouts)
     {

@@ -29,7 +29,7 @@ const std::array<const char*, 12> noteNames{"C", "C#", "D", "D#", "E", "F", "F#"
 
 juce::File findNoise(const juce::File& recordings, const juce::String& baseName)
 {
-    for (const auto* extension : {".wav", ".mp3", ".ogg", ".flac"})
+    for (const auto* extension : {".wav", ".mp3", ".ogg", ".aiff"})
     {
         const auto candidate = recordings.getChildFile(baseName + extension);
         if (candidate.existsAsFile())

@@ -78,7 +78,9 @@ juce::AudioBuffer<float> resample(const juce::AudioBuffer<float>& source, double
 
 void registerRecordingFormats(juce::AudioFormatManager& formats)
 {
-    formats.registerBasicFormats();
+    formats.registerFormat(new juce::WavAudioFormat(), true);
+    formats.registerFormat(new juce::AiffAudioFormat(), false);
+    formats.registerFormat(new juce::OggVorbisAudioFormat(), false);
 #if JUCE_USE_MP3AUDIOFORMAT
     formats.registerFormat(new juce::MP3AudioFormat(), false);
 #endif

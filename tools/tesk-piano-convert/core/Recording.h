@@ -26,8 +26,9 @@ Recording readRecording(juce::AudioFormatManager& formats, const juce::File& fil
 Recording decodeRecording(juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream,
                           const juce::String& name);
 
-// The format manager the converter reads with: JUCE's basic formats (WAV, AIFF, FLAC, Ogg Vorbis)
-// plus MP3 where this build of JUCE has it.
+// The format manager the converter reads with: the formats the recordings come in (Ogg Vorbis, MP3
+// where this build of JUCE has it, and WAV for the decoded pedals) and AIFF. Nothing else is read,
+// so no other decoder is exposed to a damaged download.
 void registerRecordingFormats(juce::AudioFormatManager& formats);
 
 } // namespace tesk::convert
