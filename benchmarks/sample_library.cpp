@@ -18,8 +18,8 @@ double libraryBytes(const tesk::SampleLibrary& engine)
     std::set<const tesk::SampleBuffer*> buffers;
     for (const auto& slot : engine.keySlots)
     {
-        buffers.insert(slot.softLayer.get());
-        buffers.insert(slot.hardLayer.get());
+        buffers.insert(slot.softLayer().get());
+        buffers.insert(slot.hardLayer().get());
     }
     for (const auto& hammer : engine.hammerSamples)
         buffers.insert(hammer.get());
@@ -41,7 +41,7 @@ void buildWholeLibrary(benchmark::State& state, const tesk::SampleLocations& loc
         // Nothing else holds the synthetic sounds, so each pass makes them all again.
         const auto library = tesk::loadSampleLibrary(tesk::findSampleFolder(locations));
         bytes = libraryBytes(*library);
-        benchmark::DoNotOptimize(library->keySlots[60].softLayer->left.data());
+        benchmark::DoNotOptimize(library->keySlots[60].softLayer()->left.data());
     }
     state.counters["library_MiB"] = bytes / (1024.0 * 1024.0);
 }

@@ -47,6 +47,7 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
                                           const juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    target.setOffline(isNonRealtime());
 
     if (!buffer.hasBeenCleared())
         buffer.clear();

@@ -33,14 +33,29 @@ NoteStrike strikeNote(int note, float velocity, const KeySlot& key, const NoteOn
     strike.gain = static_cast<float>(
         gain::atNoVelocity + gain::range * std::pow(v, gain::exponent - gain::dynamicsFlattening * d));
 
-    const double blend = std::clamp((layerBlend::atNoDynamics + layerBlend::dynamicsShare * d) *
-                                        std::pow(v, layerBlend::exponent),
-                                    0.0, 1.0);
+    // Two layers blend from one to the other over the whole range; more are walked through, two
+    // neighbours at a time.
+    double blend = 0.0;
+    if (key.layerCount <= 2)
+    {
+        blend = std::clamp((layerBlend::atNoDynamics + layerBlend::dynamicsShare * d) * std::pow(v, layerBlend::exponent),
+                           0.0, 1.0);
+    }
+    else
+    {
+        const double place = std::clamp((layerAxis::atNoDynamics + layerAxis::dynamicsShare * d) *
+                                            std::pow(v, layerAxis::exponent),
+                                        0.0, 1.0) *
+                             (key.layerCount - 1);
+        strike.softerLayer = std::min(static_cast<int>(place), key.layerCount - 2);
+        strike.louderLayer = strike.softerLayer + 1;
+        blend = place - strike.softerLayer;
+    }
     const double angle = blend * juce::MathConstants<double>::halfPi;
     strike.softWeight = static_cast<float>(std::cos(angle));
     strike.hardWeight = static_cast<float>(std::sin(angle));
 
-    strike.startFrame = key.softLayer->sampleRate * (startSkip::atNoVelocity + startSkip::velocityShare * v) *
+    strike.startFrame = key.softLayer()->sampleRate * (startSkip::atNoVelocity + startSkip::velocityShare * v) *
                         t * startSkip::longestSeconds;
 
     const double attackSeconds =

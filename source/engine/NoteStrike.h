@@ -24,7 +24,9 @@ struct NoteStrike
     float velocity = 0.0f;    // as played: limited, and lowered by the soft pedal
     float keyPosition = 0.0f; // A0 (0) to C8 (1)
     float gain = 0.0f;
-    float softWeight = 1.0f;
+    int softerLayer = 0; // the two neighbouring layers played, as indexes into the key's layers
+    int louderLayer = 1;
+    float softWeight = 1.0f; // their equal-power weights
     float hardWeight = 0.0f;
     double startFrame = 0.0; // frames of the recorded attack skipped
     float attackStep = 1.0f; // attack increment per sample

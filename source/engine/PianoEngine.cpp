@@ -48,6 +48,7 @@ void PianoEngine::useLibrary(std::shared_ptr<const SampleLibrary> newLibrary)
     hammerSamples = library->hammerSamples;
     pedalDownSample = library->pedalDownSample;
     pedalUpSample = library->pedalUpSample;
+    releaseSamples = library->releaseSamples;
     sampleFolder = library->sampleFolder;
     samplesLoaded = true;
 }
@@ -56,6 +57,7 @@ void PianoEngine::prepare(double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate > lowestUsableRate ? newSampleRate : fallbackRate;
     loadSamples();
+    voiceStreams.prepare(voices, library);
     smoothers.prepare(sampleRate, voicing);
     micBuses.prepare(sampleRate);
     drift = {};
@@ -144,6 +146,7 @@ void PianoEngine::renderWorkBlock(StereoOut out, int sendOffset, int numSamples)
     const auto voiceSum = work.voices.span();
     std::fill_n(voiceSum.left, numSamples, 0.0f);
     std::fill_n(voiceSum.right, numSamples, 0.0f);
+    voiceStreams.keepAhead(voices, numSamples, sampleRate);
     voiceGroups.render(voices, numSamples, work.lift.data(), voiceSum.left, voiceSum.right);
 
     const auto noiseSum = work.noises.span();

@@ -9,6 +9,7 @@
 #include "engine/PitchDrift.h"
 #include "engine/VoiceAllocation.h"
 #include "engine/VoiceGroup.h"
+#include "engine/VoiceStreams.h"
 #include "samples/KeySlot.h"
 #include "samples/SampleLibrary.h"
 #include "samples/SampleLocations.h"
@@ -51,6 +52,12 @@ public:
 
     void render(juce::AudioBuffer<float>& buffer, int startSample, int numSamples, const EngineParams& params);
 
+    // Rendering offline (a bounce, a freeze): the audio thread may then wait for streamed frames,
+    // so no note is ever lost to a slow disk. In real time a late voice fades out instead.
+    void setOffline(bool isOffline) noexcept { voiceStreams.setOffline(isOffline); }
+    // Voices faded out so far because their streamed frames came too late.
+    uint32_t lateVoiceCount() const noexcept { return voiceStreams.lateVoiceCount(); }
+
     // Takes the shared library for this engine's sample folder, loading it if no instance of the
     // process holds it yet. Does nothing once the engine has its sounds; blocks on files.
     void loadSamples();
@@ -66,6 +73,7 @@ public:
     std::vector<std::shared_ptr<SampleBuffer>> hammerSamples;
     std::shared_ptr<SampleBuffer> pedalDownSample;
     std::shared_ptr<SampleBuffer> pedalUpSample;
+    std::array<std::shared_ptr<SampleBuffer>, 128> releaseSamples; // empty where the set has none
     juce::File sampleFolder;
     bool samplesLoaded = false;
 
@@ -84,6 +92,9 @@ private:
     void startNoise(const std::shared_ptr<SampleBuffer>& buffer, NoiseKind kind, float gain, float pan,
                     double rate);
     void startHammerNoise(float gain, float pan, double rate);
+    // The sound of a key coming up for a voice whose dampers fall: the key's release recording
+    // when the set has one, else the synthesised key noise.
+    void startReleaseSound(const Voice& voice);
     void publishKeyStates() noexcept;
 
     SampleLocations sampleLocations;
@@ -93,6 +104,7 @@ private:
     int32_t noiseCounter = 0;
     Voices voices;
     VoiceGroupRenderer voiceGroups;
+    VoiceStreams voiceStreams;
     NoiseVoices noiseVoices;
 
     bool sustainDown = false;

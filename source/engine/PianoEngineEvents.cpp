@@ -4,6 +4,7 @@
 #include "samples/KeyMapLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -38,7 +39,7 @@ void PianoEngine::noteOn(int note, float velocity)
     }
 
     const auto& key = keySlots[static_cast<size_t>(note)];
-    if (key.softLayer == nullptr || key.hardLayer == nullptr)
+    if (!key.isPlayable())
         return;
 
     // A re-struck key damps its earlier sound quickly instead of cutting it.
@@ -58,6 +59,7 @@ void PianoEngine::noteOn(int note, float velocity)
                                  softPedalDown,
                                  voicing };
     const auto strike = setupVoice(voice, note, velocity, key, context);
+    VoiceStreams::startVoice(voice);
     startHammerNoise(strike.hammerGain, noisePan(strike.keyPosition), strike.hammerRate);
 
     publishKeyStates();
@@ -68,12 +70,21 @@ void PianoEngine::noteOff(int note)
     if (!isMidiNote(note))
         return;
 
+    // The key's own release sound when its dampers fall on the string; under a pedal only the
+    // key's action is heard.
+    const Voice* damped = nullptr;
     bool lifted = false;
     for (auto& voice : voices)
-        if (voice.active && voice.note == note)
-            lifted = voice.liftKey(sustainDown) || lifted;
+        if (voice.active && voice.note == note && voice.liftKey(sustainDown))
+        {
+            lifted = true;
+            if (voice.isReleasing() && (damped == nullptr || voice.serial > damped->serial))
+                damped = &voice;
+        }
 
-    if (lifted)
+    if (damped != nullptr && releaseSamples[static_cast<size_t>(note)] != nullptr)
+        startReleaseSound(*damped);
+    else if (lifted)
         startHammerNoise(tuning::keyReleaseNoise::gain, noisePan(static_cast<float>(keyPosition(note))),
                          tuning::keyReleaseNoise::rate);
 
@@ -103,9 +114,22 @@ void PianoEngine::setSustain(bool down, float amount)
     }
     else
     {
+        // Dampers fall on every key the pedal alone held: each one's release sound plays, once.
+        std::array<const Voice*, 128> damped{};
         for (auto& voice : voices)
             if (voice.active)
+            {
+                const bool wasReleasing = voice.isReleasing();
                 voice.liftSustain();
+                if (wasReleasing)
+                    continue;
+                auto& latest = damped[static_cast<size_t>(voice.note)];
+                if (voice.isReleasing() && (latest == nullptr || voice.serial > latest->serial))
+                    latest = &voice;
+            }
+        for (const Voice* voice : damped)
+            if (voice != nullptr && releaseSamples[static_cast<size_t>(voice->note)] != nullptr)
+                startReleaseSound(*voice);
         startNoise(pedalUpSample, NoiseKind::Pedal, upGain, 0.0f, 1.0);
     }
 
@@ -168,6 +192,16 @@ void PianoEngine::startNoise(const std::shared_ptr<SampleBuffer>& buffer, NoiseK
                              double rate)
 {
     triggerNoise(noiseVoices, buffer, kind, gain, pan, rate, sampleRate);
+}
+
+void PianoEngine::startReleaseSound(const Voice& voice)
+{
+    using namespace tuning::releaseSound;
+    const double seconds = voice.baseRate > 0.0 ? (voice.position - voice.startPosition) / voice.baseRate / sampleRate : 0.0;
+    const auto fall = std::max(quietestFall, static_cast<float>(std::pow(10.0, -fallDbPerSecond * seconds / 20.0)));
+    const float level = gain * (atNoVelocity + velocityShare * voice.strikeVelocity) * fall;
+    startNoise(releaseSamples[static_cast<size_t>(voice.note)], NoiseKind::Hammer, level,
+               noisePan(static_cast<float>(keyPosition(voice.note))), 1.0);
 }
 
 // Hammer samples rotate over note-ons and key releases together; the counter moves even when

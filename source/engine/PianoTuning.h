@@ -37,6 +37,17 @@ inline constexpr double dynamicsShare = 0.55;
 inline constexpr double exponent = 1.25;
 } // namespace layerBlend
 
+// A root with more than two layers: the strike's place from the softest layer (0) to the loudest
+// (1) is (atNoDynamics + dynamicsShare × d) × v^exponent, limited to 0..1, and the two layers
+// around it play with an equal-power cross-fade. At the "Original" dynamics (0.54) full velocity
+// reaches the loudest layer.
+namespace layerAxis
+{
+inline constexpr double atNoDynamics = 0.703;
+inline constexpr double dynamicsShare = 0.55;
+inline constexpr double exponent = 1.0;
+} // namespace layerAxis
+
 // Tightness skips the start of the recorded attack: (atNoVelocity + velocityShare × v) × t of
 // the longest skip.
 namespace startSkip
@@ -87,6 +98,13 @@ namespace repeatedNote
 inline constexpr double fadeSeconds = 0.014;
 inline constexpr double shortestFadeSamples = 32.0;
 } // namespace repeatedNote
+
+// A voice whose streamed frames come too late to play (a disk that cannot keep up, a file that
+// vanished) fades out over this time instead of stopping dead or playing stale frames.
+namespace lateStream
+{
+inline constexpr double fadeSeconds = 0.003;
+} // namespace lateStream
 
 // Tone: a two-stage low-pass at (baseHz + velocityHz × v^velocityExponent + dynamicsHz × d
 // − characterHz × c + keyHz × k) × the voicing's brightness, kept between lowestHz and
@@ -144,6 +162,18 @@ namespace keyReleaseNoise
 inline constexpr float gain = 0.065f;
 inline constexpr double rate = 1.12;
 } // namespace keyReleaseNoise
+
+// A key's release recording, played when its dampers fall: gain × (atNoVelocity + velocityShare
+// × v) × 10^(−fallDbPerSecond × seconds sounded / 20), never below quietestFall of it. A long
+// note has lost the string energy the damper stops, so its release is softer.
+namespace releaseSound
+{
+inline constexpr float gain = 1.0f; // the set's files carry the level relative to the notes
+inline constexpr float atNoVelocity = 0.3f;
+inline constexpr float velocityShare = 0.7f;
+inline constexpr double fallDbPerSecond = 3.0;
+inline constexpr float quietestFall = 0.1f;
+} // namespace releaseSound
 
 // Sustain pedal noises. A half-pressed pedal holds the strings like a full one; only its noise is
 // softer: gain (softestDown + (1 − softestDown) × amount) × downGain.

@@ -54,6 +54,43 @@ inline StereoFrame readFrame(const SampleBuffer& buffer, double position) noexce
              hermite(r[before], r[at], r[at + 1], r[at + 2], f) * buffer.gain };
 }
 
+// A stretch of a sound's frames gathered elsewhere (a streamed sound's held and streamed frames):
+// frames first .. first + count - 1 of a sound `length` frames long.
+struct FrameWindow
+{
+    const int16_t* left = nullptr;
+    const int16_t* right = nullptr;
+    int32_t first = 0;
+    int32_t count = 0;
+    int32_t length = 0;
+    float gain = 1.0f;
+};
+
+// readFrame() over a window, with the same arithmetic and the same silence outside the sound;
+// reads the window holds no frames for are silent too.
+inline StereoFrame readFrame(const FrameWindow& window, double position) noexcept
+{
+    constexpr int minimumFrames = 5;
+    constexpr int framesAfterTap = 3;
+
+    if (position < 0.0 || window.length < minimumFrames)
+        return {};
+
+    const auto i = static_cast<int>(position);
+    if (i >= window.length - framesAfterTap)
+        return {};
+
+    const auto f = static_cast<float>(position - i);
+    const int before = (i > 0 ? i - 1 : 0) - window.first;
+    const int at = i - window.first;
+    if (before < 0 || at + 2 >= window.count)
+        return {};
+    const auto* l = window.left;
+    const auto* r = window.right;
+    return { hermite(l[before], l[at], l[at + 1], l[at + 2], f) * window.gain,
+             hermite(r[before], r[at], r[at + 1], r[at + 2], f) * window.gain };
+}
+
 // One channel (0 left, 1 right) at a fractional frame position.
 inline float readInterpolated(const SampleBuffer& buffer, int channel, double position) noexcept
 {

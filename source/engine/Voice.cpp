@@ -21,9 +21,11 @@ NoteStrike setupVoice(Voice& voice, int note, float velocity, const KeySlot& key
     voice.gain = strike.gain;
     voice.softWeight = strike.softWeight;
     voice.hardWeight = strike.hardWeight;
-    voice.softLayer = key.softLayer;
-    voice.hardLayer = key.hardLayer;
+    voice.softLayer = key.layers[static_cast<size_t>(strike.softerLayer)];
+    voice.hardLayer = key.layers[static_cast<size_t>(strike.louderLayer)];
     voice.position = strike.startFrame;
+    voice.startPosition = strike.startFrame;
+    voice.strikeVelocity = strike.velocity;
     voice.attackLevel = 0.0f;
     voice.attackStep = strike.attackStep;
 
@@ -41,13 +43,13 @@ NoteStrike setupVoice(Voice& voice, int note, float velocity, const KeySlot& key
     voice.filterCoeff = strike.filterCoeff;
     voice.lowL1 = voice.lowR1 = voice.lowL2 = voice.lowR2 = 0.0f;
 
-    voice.baseRate = key.softLayer->sampleRate / r * std::exp2((note - key.rootNote) / 12.0);
+    voice.baseRate = key.softLayer()->sampleRate / r * std::exp2((note - key.rootNote) / 12.0);
     return strike;
 }
 
 double Voice::endOf(const SampleBuffer& sound) noexcept
 {
-    return sound.numSamples - framesKeptAtEnd;
+    return sound.length() - framesKeptAtEnd;
 }
 
 void Voice::render(int numSamples, const float* lift, float* sumL, float* sumR) noexcept

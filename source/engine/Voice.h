@@ -3,6 +3,7 @@
 #include "engine/NoteStrike.h"
 #include "engine/PianoTuning.h"
 #include "samples/KeySlot.h"
+#include "samples/LayerStream.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -45,6 +46,8 @@ public:
     double baseRate = 1.0; // frames per output sample at zero tune, bend and drift
     double rate = 1.0;
     float gain = 0.5f;
+    float strikeVelocity = 0.0f; // as played, for the sound of its key coming up
+    double startPosition = 0.0;  // where it started reading, to tell how long it has sounded
     float softWeight = 0.7f;
     float hardWeight = 0.3f;
     float attackLevel = 0.0f;
@@ -57,11 +60,18 @@ public:
     float fadeStep = 0.002f;
     float filterCoeff = 0.25f;
     float lowL1 = 0.0f, lowR1 = 0.0f, lowL2 = 0.0f, lowR2 = 0.0f;
+    // The two neighbouring velocity layers it plays, the softer and the louder, and the streams
+    // that bring in whatever of them is not held in memory (set up by the engine's prepare; none
+    // before it, when only held frames play).
     std::shared_ptr<SampleBuffer> softLayer;
     std::shared_ptr<SampleBuffer> hardLayer;
+    LayerStream* softStream = nullptr;
+    LayerStream* hardStream = nullptr;
+    bool starved = false; // its stream fell behind and it is fading out
 
     // Plays numSamples samples, adding each one into sumL/sumR. lift holds each sample's sustain
-    // resonance factor. The voice may end part-way; it then adds nothing more.
+    // resonance factor. The voice may end part-way; it then adds nothing more. The plain reference
+    // form of the voice groups' rendering: it reads held frames only.
     void render(int numSamples, const float* lift, float* sumL, float* sumR) noexcept;
 
     // Moves the read position and the envelopes on by one sample. False when the voice ends there
@@ -153,6 +163,7 @@ public:
         sostenutoHeld = false;
         fading = false;
         fadeLevel = 1.0f;
+        starved = false;
         note = newNote;
         serial = newSerial;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 
 namespace tesk
 {
@@ -53,7 +54,7 @@ bool usesSharedFrames(const Voice& voice, int numSamples) noexcept
 {
     constexpr int shortestSound = 5; // four taps plus the frame being passed
     const SampleBuffer& soft = *voice.softLayer;
-    return soft.numSamples >= shortestSound && voice.hardLayer->numSamples >= soft.numSamples &&
+    return soft.length() >= shortestSound && voice.hardLayer->length() >= soft.length() &&
            voice.position >= 0.0 && voice.rate >= 0.0 &&
            voice.rate * numSamples + 8.0 < double(VoiceGroupRenderer::framesPerLane);
 }
@@ -516,13 +517,20 @@ void VoiceGroupRenderer::fillFrames(const Voice& voice, size_t l, int32_t first,
         outR[0] = float(soft.right[0]) * softL + float(hard.right[0]) * hardL;
         from = 0;
     }
-    const int16_t* sl = soft.left.data() + from;
-    const int16_t* sr = soft.right.data() + from;
-    const int16_t* hl = hard.left.data() + from;
-    const int16_t* hr = hard.right.data() + from;
+    // Frames held in memory are read where they are; a stretch reaching beyond them is gathered
+    // from the layer's stream first.
+    const auto count = static_cast<size_t>(last - from + 1);
+    const auto framesOf = [&](const SampleBuffer& sound, const LayerStream* stream, LayerScratch& into)
+    {
+        if (last < sound.numSamples)
+            return std::pair{sound.left.data() + from, sound.right.data() + from};
+        copySoundFrames(sound, stream, from, static_cast<int32_t>(count), into.left.data(), into.right.data());
+        return std::pair<const int16_t*, const int16_t*>{into.left.data(), into.right.data()};
+    };
+    const auto [sl, sr] = framesOf(soft, voice.softStream, scratch[0]);
+    const auto [hl, hr] = framesOf(hard, voice.hardStream, scratch[1]);
     float* dl = outL + (from - first);
     float* dr = outR + (from - first);
-    const auto count = static_cast<size_t>(last - from + 1);
     for (size_t j = 0; j < count; ++j)
     {
         dl[j] = float(sl[j]) * softL + float(hl[j]) * hardL;
@@ -542,12 +550,23 @@ void VoiceGroupRenderer::layOutPerSample(Voice& voice, int lane, int numSamples,
     float* outL = framesLeft[l].data();
     float* outR = framesRight[l].data();
 
+    // Streamed layers are read through a window of the frames this block can reach.
+    const auto windowOf = [&](const SampleBuffer& sound, const LayerStream* stream, LayerScratch& into)
+    {
+        const int32_t first = static_cast<int32_t>(std::max(voice.position, 0.0)) - 1;
+        copySoundFrames(sound, stream, first, windowFrames, into.left.data(), into.right.data());
+        return FrameWindow{into.left.data(), into.right.data(), first, windowFrames, sound.length(), sound.gain};
+    };
+    const bool streamed = soft.stream != nullptr || hard.stream != nullptr;
+    const FrameWindow softWindow = streamed ? windowOf(soft, voice.softStream, scratch[0]) : FrameWindow{};
+    const FrameWindow hardWindow = streamed ? windowOf(hard, voice.hardStream, scratch[1]) : FrameWindow{};
+
     int played = 0;
     for (; played < numSamples; ++played)
     {
         const auto i = static_cast<size_t>(played);
-        const auto s = readFrame(soft, voice.position);
-        const auto h = readFrame(hard, voice.position);
+        const auto s = streamed ? readFrame(softWindow, voice.position) : readFrame(soft, voice.position);
+        const auto h = streamed ? readFrame(hardWindow, voice.position) : readFrame(hard, voice.position);
         if (!voice.advance(end))
         {
             voice.active = false;

@@ -58,6 +58,15 @@ private:
     std::array<LaneFloats, maximumSamples> fraction{}, level{}, sumLeft{}, sumRight{};
     std::array<std::array<float, framesPerLane>, lanes> framesLeft{}, framesRight{};
     std::array<int32_t, maximumSamples> frameIndex{};
+
+    // Frames of a layer not held in memory, gathered from its stream: one lane's worth for each
+    // layer, and a wider window for the per-sample layout of a voice reading fast.
+    static constexpr int windowFrames = 4 * framesPerLane;
+    struct LayerScratch
+    {
+        std::array<int16_t, windowFrames> left{}, right{};
+    };
+    std::array<LayerScratch, 2> scratch{};
 };
 
 } // namespace tesk

@@ -10,12 +10,42 @@
 namespace tesk
 {
 
-// One key of the key map: the root whose recordings it plays and that root's two layers.
+// The most velocity layers a root can have.
+constexpr int mostVelocityLayers = 16;
+
+// One key of the key map: the root whose recordings it plays and that root's velocity layers,
+// softest first. A key plays two neighbouring layers at once, so a playable key has at least two.
 struct KeySlot
 {
     int rootNote = 60;
-    std::shared_ptr<SampleBuffer> softLayer;
-    std::shared_ptr<SampleBuffer> hardLayer;
+    std::array<std::shared_ptr<SampleBuffer>, mostVelocityLayers> layers;
+    int layerCount = 0;
+
+    const std::shared_ptr<SampleBuffer>& softLayer() const noexcept { return layers[0]; }
+    const std::shared_ptr<SampleBuffer>& hardLayer() const noexcept
+    {
+        return layers[size_t(layerCount > 0 ? layerCount - 1 : 0)];
+    }
+
+    // Every one of its layers is there.
+    bool isPlayable() const noexcept
+    {
+        if (layerCount < 2 || layerCount > mostVelocityLayers)
+            return false;
+        for (int layer = 0; layer < layerCount; ++layer)
+            if (layers[size_t(layer)] == nullptr)
+                return false;
+        return true;
+    }
+
+    KeySlot() = default;
+    // A root with a soft and a hard layer only.
+    KeySlot(int root, std::shared_ptr<SampleBuffer> soft, std::shared_ptr<SampleBuffer> hard)
+        : rootNote(root), layerCount(2)
+    {
+        layers[0] = std::move(soft);
+        layers[1] = std::move(hard);
+    }
 };
 
 // The whole keyboard from a few recorded roots (in rising order): every key plays the root nearest

@@ -4,21 +4,38 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tesk
 {
 
+// Where the rest of a sound too long to hold lies: a file of 16-bit frames, as it was when the
+// library was read. A file that no longer has that size and time is another recording.
+struct StreamedFile
+{
+    std::string path;
+    int64_t fileSize = 0;
+    int64_t modifiedMs = 0;
+    int32_t frames = 0; // the whole sound, held frames included
+};
+
 // One sound in memory: two channels of 16-bit values, each step worth `gain`, at the rate and
 // root note it was recorded or synthesised at. Immutable once built; shared by reference counting.
+// A long recording holds only its first `numSamples` frames here; `stream` says where the rest
+// is read from while it plays.
 struct SampleBuffer
 {
     double sampleRate = 48000.0;
-    int32_t numSamples = 0;
+    int32_t numSamples = 0; // frames held in `left` and `right`
     int32_t rootNote = 60;
     float gain = 1.0f / 32767.0f;
     std::vector<int16_t> left;
     std::vector<int16_t> right;
+    std::shared_ptr<const StreamedFile> stream; // empty when the whole sound is held
+
+    // Frames in the whole sound, held or not.
+    int32_t length() const noexcept { return stream != nullptr ? stream->frames : numSamples; }
 };
 
 // Largest stored magnitude. The range is kept symmetric, so -32768 is never used.

@@ -1,24 +1,82 @@
 #include "samples/SampleLibrary.h"
 
 #include "samples/ParallelJobs.h"
+#include "samples/SetLevels.h"
+#include "samples/StreamingLimits.h"
 #include "samples/SharedSyntheticSounds.h"
 #include "samples/WavSampleLoader.h"
+
+#include <limits>
 
 namespace tesk
 {
 
 namespace
 {
+int rootIndexOfLayerSound(int sound)
+{
+    return sound < firstHammerSound ? sound / 2 : (sound - firstExtraLayerSound) / extraLayersPerRoot;
+}
+
+bool isLayerSound(int sound)
+{
+    return sound < firstHammerSound || (sound >= firstExtraLayerSound && sound < firstReleaseSound);
+}
+
 int setSoundRootNote(int sound)
 {
-    return sound < firstHammerSound ? sampledRoot(sound / 2) : noiseRootNote;
+    if (isLayerSound(sound))
+        return sampledRoot(rootIndexOfLayerSound(sound));
+    return sound >= firstReleaseSound ? sound - firstReleaseSound + firstReleaseKey : noiseRootNote;
+}
+
+// A sound listed with its level is read as stored, a long note only in part; any other file is
+// read whole and takes its peak as its level.
+std::shared_ptr<SampleBuffer> loadSetSound(const juce::File& folder, const SetLevels& levels, int sound)
+{
+    const auto name = setSoundFileName(sound);
+    const auto file = folder.getChildFile(name);
+    if (!file.existsAsFile())
+        return {};
+    if (const auto level = levels.levelOf(name))
+        if (auto leveled = loadLeveledSample(file, setSoundRootNote(sound), *level,
+                                             isLayerSound(sound) ? streaming::heldFrames
+                                                                 : std::numeric_limits<int32_t>::max()))
+            return leveled;
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    return loadWavSample(formats, file, setSoundRootNote(sound));
+}
+
+// The root's layers 1 to layerCount, each missing one played by its nearest present layer (the
+// softer one of two as near). False when the root has no layer at all.
+bool fillFromNearest(KeySlot& root, const std::vector<std::shared_ptr<SampleBuffer>>& sounds, int rootIndex,
+                     int layerCount)
+{
+    root.layerCount = layerCount;
+    for (int layer = 1; layer <= layerCount; ++layer)
+    {
+        for (int distance = 0; distance < layerCount && root.layers[size_t(layer - 1)] == nullptr; ++distance)
+            for (const int candidate : {layer - distance, layer + distance})
+                if (candidate >= 1 && candidate <= layerCount && root.layers[size_t(layer - 1)] == nullptr)
+                    root.layers[size_t(layer - 1)] = sounds[size_t(layerSound(rootIndex, candidate))];
+        if (root.layers[size_t(layer - 1)] == nullptr)
+            return false;
+    }
+    return true;
 }
 } // namespace
 
 juce::String setSoundFileName(int sound)
 {
-    if (sound < firstHammerSound)
-        return juce::String::formatted("note_%03d_v%d.wav", sampledRoot(sound / 2), sound % 2 + 1);
+    if (isLayerSound(sound))
+    {
+        const int rootIndex = rootIndexOfLayerSound(sound);
+        const int layer = sound < firstHammerSound ? sound % 2 + 1 : (sound - firstExtraLayerSound) % extraLayersPerRoot + 3;
+        return juce::String::formatted("note_%03d_v%d.wav", sampledRoot(rootIndex), layer);
+    }
+    if (sound >= firstReleaseSound)
+        return juce::String::formatted("release_%03d.wav", setSoundRootNote(sound));
     if (sound < pedalDownSound)
         return juce::String::formatted("hammer_%d.wav", sound - firstHammerSound + 1);
     return sound == pedalDownSound ? "pedal_down.wav" : "pedal_up.wav";
@@ -26,25 +84,39 @@ juce::String setSoundFileName(int sound)
 
 std::shared_ptr<const SampleLibrary> loadSampleLibrary(const juce::File& folder)
 {
-    std::vector<std::shared_ptr<SampleBuffer>> sounds(setSoundCount);
-    std::vector<int> missing;
+    std::vector<std::shared_ptr<SampleBuffer>> sounds(allSoundCount);
     if (folder.isDirectory())
     {
-        // One file a job, on all cores: decoding, not the disk, is what takes the time. Each job
-        // has its own format list, so that no reader state is shared between threads.
+        const auto levels = SetLevels::readFrom(folder);
+        // One file a job, on all cores: decoding, not the disk, is what takes the time.
         std::vector<std::function<void()>> jobs;
-        for (int sound = 0; sound < setSoundCount; ++sound)
-            jobs.emplace_back(
-                [&sounds, &folder, sound]
-                {
-                    juce::AudioFormatManager formats;
-                    formats.registerBasicFormats();
-                    sounds[size_t(sound)] = loadWavSample(
-                        formats, folder.getChildFile(setSoundFileName(sound)), setSoundRootNote(sound));
-                });
+        for (int sound = 0; sound < allSoundCount; ++sound)
+            jobs.emplace_back([&sounds, &folder, &levels, sound]
+                              { sounds[size_t(sound)] = loadSetSound(folder, levels, sound); });
         runOnAllCores(jobs);
     }
-    for (int sound = 0; sound < setSoundCount; ++sound)
+
+    // How many layers the set has: the highest one any root has.
+    int layerCount = 2;
+    for (int index = 0; index < sampledRootCount; ++index)
+        for (int layer = 3; layer <= mostVelocityLayers; ++layer)
+            if (sounds[size_t(layerSound(index, layer))] != nullptr)
+                layerCount = std::max(layerCount, layer);
+
+    std::vector<KeySlot> roots(sampledRootCount);
+    std::vector<int> missing;
+    for (int index = 0; index < sampledRootCount; ++index)
+    {
+        roots[size_t(index)].rootNote = sampledRoot(index);
+        // Two layers: each one missing is replaced on its own, as the stand-ins come in pairs.
+        if (layerCount > 2 && fillFromNearest(roots[size_t(index)], sounds, index, layerCount))
+            continue;
+        roots[size_t(index)] = KeySlot(sampledRoot(index), {}, {});
+        for (const int layer : {1, 2})
+            if (sounds[size_t(layerSound(index, layer))] == nullptr || layerCount > 2)
+                missing.push_back(layerSound(index, layer));
+    }
+    for (int sound = firstHammerSound; sound < setSoundCount; ++sound)
         if (sounds[size_t(sound)] == nullptr)
             missing.push_back(sound);
 
@@ -52,19 +124,21 @@ std::shared_ptr<const SampleLibrary> loadSampleLibrary(const juce::File& folder)
     for (size_t i = 0; i < missing.size(); ++i)
         sounds[size_t(missing[i])] = standIns[i];
 
+    for (int index = 0; index < sampledRootCount; ++index)
+        if (roots[size_t(index)].layerCount == 2)
+            roots[size_t(index)] = KeySlot(sampledRoot(index), sounds[size_t(noteSound(index, 1))],
+                                                      sounds[size_t(noteSound(index, 2))]);
+
     // Each root's layers are shared by every key that plays them.
     auto library = std::make_shared<SampleLibrary>();
-    std::vector<KeySlot> roots;
-    roots.reserve(sampledRootCount);
-    for (int index = 0; index < sampledRootCount; ++index)
-        roots.push_back(
-            {sampledRoot(index), sounds[size_t(noteSound(index, 1))], sounds[size_t(noteSound(index, 2))]});
     library->keySlots = keySlotsFromRoots(roots);
 
     for (int hammer = 0; hammer < hammerSampleCount; ++hammer)
         library->hammerSamples.push_back(sounds[size_t(firstHammerSound + hammer)]);
     library->pedalDownSample = sounds[size_t(pedalDownSound)];
     library->pedalUpSample = sounds[size_t(pedalUpSound)];
+    for (int key = firstReleaseKey; key < firstReleaseKey + releaseKeyCount; ++key)
+        library->releaseSamples[size_t(key)] = sounds[size_t(releaseSound(key))];
     library->sampleFolder = folder;
     return library;
 }

@@ -1,6 +1,7 @@
 #include "samples/SampleLibraryCache.h"
 
 #include "samples/SampleFolderDiscovery.h"
+#include "samples/SetLevels.h"
 
 #include <map>
 #include <mutex>
@@ -23,9 +24,9 @@ void forgetUnusedLibraries()
 juce::String sampleFolderFingerprint(const juce::File& folder)
 {
     auto fingerprint = folder.getFullPathName();
-    for (int sound = 0; sound < setSoundCount; ++sound)
+    for (int sound = 0; sound <= allSoundCount; ++sound)
     {
-        const auto file = folder.getChildFile(setSoundFileName(sound));
+        const auto file = folder.getChildFile(sound < allSoundCount ? setSoundFileName(sound) : SetLevels::fileName);
         if (file.existsAsFile())
             fingerprint << "|" << file.getSize() << "@" << file.getLastModificationTime().toMilliseconds();
         else

@@ -16,7 +16,7 @@ namespace tesk
 // a single load and never see a half-built library. Blocks on files, so never on the audio thread.
 std::shared_ptr<const SampleLibrary> sharedSampleLibrary(const SampleLocations& locations);
 
-// What identifies a folder's state: its path and, for every file of the set, whether it exists,
+// What identifies a folder's state: its path and, for every file of a set and levels.txt, whether it exists,
 // its size and its modification time. Stat calls only; nothing is read.
 juce::String sampleFolderFingerprint(const juce::File& folder);
 

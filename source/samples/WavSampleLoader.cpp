@@ -1,6 +1,7 @@
 #include "samples/WavSampleLoader.h"
 
 #include "samples/AudioChunksOnly.h"
+#include "samples/PlainWav.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +85,46 @@ std::shared_ptr<SampleBuffer> loadWavSample(juce::AudioFormatManager& formats, c
 
     return makeNormalisedBuffer(decoded.getReadPointer(0), decoded.getReadPointer(channels > 1 ? 1 : 0),
                                 length, reader->sampleRate, rootNote);
+}
+
+std::shared_ptr<SampleBuffer> loadLeveledSample(const juce::File& file, int rootNote, float level,
+                                                int32_t holdAtMost)
+{
+    constexpr int bytesPerValue = 2;
+    const auto layout = inspectPlainWav(file);
+    if (!layout.isPlain)
+        return {};
+
+    juce::WavAudioFormat wav;
+    const std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(new juce::FileInputStream(file), true));
+    if (reader == nullptr || reader->bitsPerSample != 16 || reader->usesFloatingPointData ||
+        reader->numChannels == 0 || reader->numChannels > mostChannels ||
+        !(std::isfinite(reader->sampleRate) && reader->sampleRate > 0.0))
+        return {};
+
+    // Only the frames really in the file count, whatever the header claims.
+    const auto present = layout.audioBytes / (juce::int64(reader->numChannels) * bytesPerValue);
+    const auto frames = juce::jmin(reader->lengthInSamples, present);
+    if (frames < minimumUsableFrames || frames > std::numeric_limits<int>::max())
+        return {};
+
+    const int held = int(juce::jmin(frames, juce::int64(juce::jmax(holdAtMost, int32_t(minimumUsableFrames)))));
+    std::vector<int> decoded(size_t(2 * held));
+    int* channels[2] = {decoded.data(), decoded.data() + held};
+    reader->read(channels, 2, 0, held, true);
+
+    auto buffer = makeEmptyBuffer(held, reader->sampleRate, rootNote, level);
+    // JUCE hands 16-bit frames over in the top half of an int.
+    for (int i = 0; i < held; ++i)
+    {
+        buffer->left[size_t(i)] = toStoredSample(channels[0][i] >> 16);
+        buffer->right[size_t(i)] = toStoredSample(channels[1][i] >> 16);
+    }
+    if (held < frames)
+        buffer->stream = std::make_shared<const StreamedFile>(StreamedFile{
+            file.getFullPathName().toStdString(), file.getSize(), file.getLastModificationTime().toMilliseconds(),
+            int32_t(frames)});
+    return buffer;
 }
 
 } // namespace tesk

@@ -15,4 +15,11 @@ namespace tesk
 std::shared_ptr<SampleBuffer> loadWavSample(juce::AudioFormatManager& formats, const juce::File& file,
                                             int rootNote);
 
+// Reads a plain 16-bit WAV file of a set whose levels are written beside it: its frames as they
+// are, each step worth `level`. Only the first `holdAtMost` frames are read into memory; a longer
+// sound carries where the rest is read from as it plays. Gives an empty pointer, silently, for a
+// file that is not a plain 16-bit WAV of more than 8 frames; the caller then reads it as any other.
+std::shared_ptr<SampleBuffer> loadLeveledSample(const juce::File& file, int rootNote, float level,
+                                                int32_t holdAtMost);
+
 } // namespace tesk

@@ -62,10 +62,10 @@ TEST(SharedSampleLibrary, TwoThreadsConstructingAndPreparingAtOnceLoadItOnce)
         const auto& b = instances[1]->engine;
         for (size_t key = 0; key < 128; ++key)
         {
-            ASSERT_NE(a.keySlots[key].softLayer, nullptr);
-            ASSERT_NE(a.keySlots[key].hardLayer, nullptr);
-            EXPECT_EQ(a.keySlots[key].softLayer, b.keySlots[key].softLayer);
-            EXPECT_EQ(a.keySlots[key].hardLayer, b.keySlots[key].hardLayer);
+            ASSERT_NE(a.keySlots[key].softLayer(), nullptr);
+            ASSERT_NE(a.keySlots[key].hardLayer(), nullptr);
+            EXPECT_EQ(a.keySlots[key].softLayer(), b.keySlots[key].softLayer());
+            EXPECT_EQ(a.keySlots[key].hardLayer(), b.keySlots[key].hardLayer());
         }
         EXPECT_EQ(a.hammerSamples, b.hammerSamples);
         EXPECT_EQ(a.pedalUpSample, b.pedalUpSample);
@@ -89,7 +89,7 @@ TEST(SharedSampleLibrary, TwoThreadsConstructingAndPreparingAtOnceLoadItOnce)
         playSecond.join();
         EXPECT_GT(peaks[0], 0.0f);
         EXPECT_GT(peaks[1], 0.0f);
-        EXPECT_EQ(a.keySlots[60].softLayer->numSamples == 24000, round >= 2);
+        EXPECT_EQ(a.keySlots[60].softLayer()->numSamples == 24000, round >= 2);
     }
     for (const auto& file : installedSamples().findChildFiles(juce::File::findFiles, false, "*.wav"))
         file.deleteFile();

@@ -2,6 +2,9 @@
 // It lives in a test program of its own so the replacement touches no other suite.
 
 #include "engine/PianoEngine.h"
+#include "samples/SampleLibrary.h"
+#include "support/ScopedTempFolder.h"
+#include "support/StreamedSet.h"
 #include "support/allocation/AllocationCounting.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +73,43 @@ TEST(EngineAllocation, NoneWhilePlayingADensePassage)
 
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(engine.activeVoiceCount(), 0);
+}
+
+// Voices whose sounds stream: starting, stealing and ending them, reading their rings, waiting for
+// the readers offline and fading when they are late, all without allocating.
+TEST(EngineAllocation, NoneWhileStreamedVoicesPlay)
+{
+    test::ScopedTempFolder folder;
+    test::writeStreamedSet(folder.get(), {{54, 57, 60, 63, 66}, 4, 1.5});
+    const auto library = loadSampleLibrary(folder.get());
+
+    for (const bool offline : {true, false})
+    {
+        SCOPED_TRACE(offline ? "offline" : "in real time");
+        PianoEngine engine(SampleLocations{juce::File("/nonexistent/tesk-alloc-test"), {}, {}});
+        engine.useLibrary(library);
+        engine.prepare(48000.0, 256);
+        engine.setOffline(offline);
+        juce::AudioBuffer<float> buffer(2, 256);
+        EngineParams params;
+
+        long allocations = 0;
+        {
+            test::ScopedAllocationWatch watch;
+            for (int block = 0; block < 600; ++block)
+            {
+                if (block % 4 == 0)
+                    for (int n = 0; n < (block % 40 == 0 ? 70 : 2); ++n)
+                        engine.noteOn(53 + (block + n * 3) % 15, 0.1f + 0.011f * float(n % 80));
+                if (block % 7 == 0)
+                    engine.noteOff(53 + block % 15);
+                engine.setSustain(block % 32 < 12, 1.0f);
+                engine.render(buffer, 0, 1 + (block * 37) % 256, params);
+            }
+            allocations = watch.count();
+        }
+        EXPECT_EQ(allocations, 0);
+    }
 }
 
 TEST(EngineAllocation, TheCounterSeesAllocations)

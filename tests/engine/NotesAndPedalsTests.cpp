@@ -126,7 +126,7 @@ TEST(NoteOn, IgnoredOutsideTheKeyboardAndWithoutBothLayers)
     EXPECT_EQ(engine->activeVoiceCount(), 0);
 
     engine->noteOn(60, 0.5f);
-    engine->keySlots[60].hardLayer = nullptr;
+    engine->keySlots[60].layers[1] = nullptr;
     engine->noteOn(60, 0.5f); // no voice, no hammer, no fade of the earlier one
     EXPECT_EQ(engine->activeVoiceCount(), 1);
     EXPECT_FALSE(voice(*engine, 0).isFading());

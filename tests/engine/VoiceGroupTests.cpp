@@ -60,15 +60,15 @@ TEST_P(GroupedVoices, SoundLikeTheirOwnRender)
     const auto& c = GetParam();
     const auto& sounds = TestSounds::shared();
     const auto& key = sounds.keys[static_cast<size_t>(c.note)];
-    auto hard = key.hardLayer;
+    auto hard = key.hardLayer();
     if (c.shortHardLayer)
     {
         hard = std::make_shared<SampleBuffer>(*hard);
-        hard->numSamples = key.softLayer->numSamples / 2;
+        hard->numSamples = key.softLayer()->numSamples / 2;
     }
 
     constexpr int slot = 13; // a lane in the middle of the second group
-    auto reference = voicesWith(c, slot, key.softLayer, hard);
+    auto reference = voicesWith(c, slot, key.softLayer(), hard);
     auto grouped = reference;
     auto renderer = std::make_unique<VoiceGroupRenderer>();
 
@@ -128,13 +128,13 @@ TEST(GroupedVoices, EveryLaneOfAFullGroupMatchesItsVoiceAlone)
     {
         const auto& c = everyState[slot];
         const auto& key = sounds.keys[static_cast<size_t>(c.note)];
-        auto hard = key.hardLayer;
+        auto hard = key.hardLayer();
         if (c.shortHardLayer)
         {
             hard = std::make_shared<SampleBuffer>(*hard);
-            hard->numSamples = key.softLayer->numSamples / 2;
+            hard->numSamples = key.softLayer()->numSamples / 2;
         }
-        auto voices = voicesWith(c, static_cast<int>(slot), key.softLayer, hard);
+        auto voices = voicesWith(c, static_cast<int>(slot), key.softLayer(), hard);
         together[slot] = voices[slot];
         alone.push_back(voices);
     }

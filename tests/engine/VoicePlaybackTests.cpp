@@ -215,8 +215,8 @@ TEST(SetupVoice, BasePitchFromRootAndRates)
     Voice voice;
     setupVoice(voice, 61, 0.5f, key, context);
     EXPECT_NEAR(voice.baseRate, 44100.0 / 96000.0 * std::pow(2.0, 4.0 / 12.0), 1e-12);
-    EXPECT_EQ(voice.softLayer, key.softLayer);
-    EXPECT_EQ(voice.hardLayer, key.hardLayer);
+    EXPECT_EQ(voice.softLayer, key.softLayer());
+    EXPECT_EQ(voice.hardLayer, key.hardLayer());
 }
 
 // Runs a voice until it ends; seconds it lasted.

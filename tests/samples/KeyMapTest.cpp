@@ -45,15 +45,15 @@ TEST(KeyMap, NoSamplesAnywhereSynthesisesEverySound)
         SCOPED_TRACE(testing::Message() << "key " << key);
         const auto& slot = library->keySlots[size_t(key)];
         EXPECT_EQ(slot.rootNote, expectedRoot(key));
-        ASSERT_NE(slot.softLayer, nullptr);
-        ASSERT_NE(slot.hardLayer, nullptr);
-        EXPECT_EQ(slot.softLayer->rootNote, slot.rootNote);
-        EXPECT_EQ(slot.hardLayer->rootNote, slot.rootNote);
-        EXPECT_TRUE(isSynthetic(*slot.softLayer));
-        EXPECT_EQ(slot.softLayer->gain, 0.72f / 32767.0f);
-        EXPECT_EQ(slot.hardLayer->gain, 0.92f / 32767.0f);
-        soft.insert(slot.softLayer.get());
-        hard.insert(slot.hardLayer.get());
+        ASSERT_NE(slot.softLayer(), nullptr);
+        ASSERT_NE(slot.hardLayer(), nullptr);
+        EXPECT_EQ(slot.softLayer()->rootNote, slot.rootNote);
+        EXPECT_EQ(slot.hardLayer()->rootNote, slot.rootNote);
+        EXPECT_TRUE(isSynthetic(*slot.softLayer()));
+        EXPECT_EQ(slot.softLayer()->gain, 0.72f / 32767.0f);
+        EXPECT_EQ(slot.hardLayer()->gain, 0.92f / 32767.0f);
+        soft.insert(slot.softLayer().get());
+        hard.insert(slot.hardLayer().get());
     }
     EXPECT_EQ(soft.size(), 30u);
     EXPECT_EQ(hard.size(), 30u);
@@ -61,12 +61,12 @@ TEST(KeyMap, NoSamplesAnywhereSynthesisesEverySound)
     const auto& keys = library->keySlots;
     for (const auto& [a, b] : { std::pair{ 59, 60 }, std::pair{ 60, 61 }, std::pair{ 0, 22 }, std::pair{ 107, 127 } })
     {
-        EXPECT_EQ(keys[size_t(a)].softLayer, keys[size_t(b)].softLayer) << a << " and " << b;
-        EXPECT_EQ(keys[size_t(a)].hardLayer, keys[size_t(b)].hardLayer) << a << " and " << b;
+        EXPECT_EQ(keys[size_t(a)].softLayer(), keys[size_t(b)].softLayer()) << a << " and " << b;
+        EXPECT_EQ(keys[size_t(a)].hardLayer(), keys[size_t(b)].hardLayer()) << a << " and " << b;
     }
-    EXPECT_NE(keys[22].softLayer, keys[23].softLayer);
+    EXPECT_NE(keys[22].softLayer(), keys[23].softLayer());
     // Root 21 serves keys 0 to 22, and nothing else keeps its buffer once loading is done.
-    EXPECT_EQ(keys[0].softLayer.use_count(), 23);
+    EXPECT_EQ(keys[0].softLayer().use_count(), 23);
 
     ASSERT_EQ(library->hammerSamples.size(), 3u);
     for (const auto& hammer : library->hammerSamples)
@@ -111,13 +111,13 @@ TEST_F(KeyMapWithFiles, EachMissingOrUnusableFileIsReplacedOnItsOwn)
     {
         SCOPED_TRACE(testing::Message() << "key " << key);
         const auto& slot = library->keySlots[size_t(key)];
-        EXPECT_EQ(slot.softLayer->sampleRate, 44100.0);
-        EXPECT_EQ(slot.softLayer->numSamples, 100 + slot.rootNote);
-        EXPECT_EQ(slot.softLayer->rootNote, slot.rootNote);
-        EXPECT_TRUE(isSynthetic(*slot.hardLayer));
+        EXPECT_EQ(slot.softLayer()->sampleRate, 44100.0);
+        EXPECT_EQ(slot.softLayer()->numSamples, 100 + slot.rootNote);
+        EXPECT_EQ(slot.softLayer()->rootNote, slot.rootNote);
+        EXPECT_TRUE(isSynthetic(*slot.hardLayer()));
     }
     EXPECT_EQ(library->keySlots[61].rootNote, 60);
-    EXPECT_EQ(library->keySlots[61].softLayer->numSamples, 160);
+    EXPECT_EQ(library->keySlots[61].softLayer()->numSamples, 160);
 
     ASSERT_EQ(library->hammerSamples.size(), 3u);
     EXPECT_EQ(library->hammerSamples[0]->numSamples, 11);
@@ -150,8 +150,8 @@ TEST_F(KeyMapWithFiles, LoadingAgainChangesNothing)
     for (size_t key = 0; key < keysBefore.size(); ++key)
     {
         EXPECT_EQ(engine.keySlots[key].rootNote, keysBefore[key].rootNote);
-        EXPECT_EQ(engine.keySlots[key].softLayer, keysBefore[key].softLayer);
-        EXPECT_EQ(engine.keySlots[key].hardLayer, keysBefore[key].hardLayer);
+        EXPECT_EQ(engine.keySlots[key].softLayer(), keysBefore[key].softLayer());
+        EXPECT_EQ(engine.keySlots[key].hardLayer(), keysBefore[key].hardLayer());
     }
     EXPECT_EQ(engine.hammerSamples, hammersBefore);
     EXPECT_EQ(engine.pedalDownSample, pedalDownBefore);

@@ -32,16 +32,16 @@ TEST_F(InstalledFolder, EnginesOfOneFolderPlayTheSameBufferObjects)
     first.prepare(48000.0);
     second.prepare(44100.0);
 
-    ASSERT_EQ(first.keySlots[60].softLayer->numSamples, 100);
+    ASSERT_EQ(first.keySlots[60].softLayer()->numSamples, 100);
     for (size_t key = 0; key < 128; ++key)
     {
-        EXPECT_EQ(first.keySlots[key].softLayer, second.keySlots[key].softLayer) << key;
-        EXPECT_EQ(first.keySlots[key].hardLayer, second.keySlots[key].hardLayer) << key;
+        EXPECT_EQ(first.keySlots[key].softLayer(), second.keySlots[key].softLayer()) << key;
+        EXPECT_EQ(first.keySlots[key].hardLayer(), second.keySlots[key].hardLayer()) << key;
     }
     EXPECT_EQ(first.hammerSamples, second.hammerSamples);
     EXPECT_EQ(first.pedalDownSample, second.pedalDownSample);
     EXPECT_EQ(first.pedalUpSample, second.pedalUpSample);
-    EXPECT_EQ(tesk::sharedSampleLibrary(locations)->keySlots[60].softLayer, first.keySlots[60].softLayer);
+    EXPECT_EQ(tesk::sharedSampleLibrary(locations)->keySlots[60].softLayer(), first.keySlots[60].softLayer());
 }
 
 // Each change to the set's files gives the next instance a library of its own, while the one
@@ -67,17 +67,17 @@ TEST_F(InstalledFolder, AChangedFileGivesTheNextInstanceANewLibrary)
         playing.prepare(48000.0);
         const auto before = playing.keySlots;
         const auto hammersBefore = playing.hammerSamples;
-        const auto lengthBefore = before[60].softLayer->numSamples;
+        const auto lengthBefore = before[60].softLayer()->numSamples;
 
         change(samples);
         tesk::PianoEngine next{locations};
         next.prepare(48000.0);
 
-        EXPECT_NE(tesk::sharedSampleLibrary(locations)->keySlots[60].softLayer, before[60].softLayer);
+        EXPECT_NE(tesk::sharedSampleLibrary(locations)->keySlots[60].softLayer(), before[60].softLayer());
         for (size_t key = 0; key < 128; ++key)
-            EXPECT_EQ(playing.keySlots[key].softLayer, before[key].softLayer);
+            EXPECT_EQ(playing.keySlots[key].softLayer(), before[key].softLayer());
         EXPECT_EQ(playing.hammerSamples, hammersBefore);
-        EXPECT_EQ(playing.keySlots[60].softLayer->numSamples, lengthBefore);
+        EXPECT_EQ(playing.keySlots[60].softLayer()->numSamples, lengthBefore);
     }
 }
 
@@ -91,8 +91,8 @@ TEST_F(InstalledFolder, TheLibraryAndItsStandInsGoWithTheLastInstance)
         first->prepare(48000.0);
         second->prepare(48000.0);
         library = tesk::sharedSampleLibrary(locations);
-        recorded = first->keySlots[60].softLayer;
-        synthetic = first->keySlots[60].hardLayer;
+        recorded = first->keySlots[60].softLayer();
+        synthetic = first->keySlots[60].hardLayer();
 
         first.reset();
         EXPECT_FALSE(library.expired());
@@ -110,8 +110,8 @@ TEST_F(InstalledFolder, FoldersOfTheSameSoundsShareTheSyntheticStandIns)
     const auto a = tesk::sharedSampleLibrary(locations), b = tesk::sharedSampleLibrary(other);
 
     EXPECT_NE(a, b);
-    EXPECT_NE(a->keySlots[60].softLayer, b->keySlots[60].softLayer); // a recording, a stand-in
-    EXPECT_EQ(a->keySlots[60].hardLayer, b->keySlots[60].hardLayer);
+    EXPECT_NE(a->keySlots[60].softLayer(), b->keySlots[60].softLayer()); // a recording, a stand-in
+    EXPECT_EQ(a->keySlots[60].hardLayer(), b->keySlots[60].hardLayer());
     EXPECT_EQ(a->pedalUpSample, b->pedalUpSample);
 }
 
@@ -122,7 +122,7 @@ TEST(SampleLibraryConstruction, AnEngineTouchesNoFolderUntilItIsPrepared)
     tesk::PianoEngine engine{locations};
 
     EXPECT_FALSE(engine.samplesLoaded);
-    EXPECT_EQ(engine.keySlots[60].softLayer, nullptr);
+    EXPECT_EQ(engine.keySlots[60].softLayer(), nullptr);
     EXPECT_EQ(root.get().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 0);
 
     engine.prepare(48000.0);

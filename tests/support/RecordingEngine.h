@@ -49,6 +49,7 @@ struct RecordingEngine
     void setSoftPedal(bool down) { add("softPedal", 0, 0.0f, down); }
     void setPitchBend(float semitones) { add("pitchBend", 0, semitones); }
     void allNotesOff() { add("allNotesOff"); }
+    void setOffline(bool) noexcept {}
     void resetControllers() { add("resetControllers"); }
 
     void render(juce::AudioBuffer<float>&, int start, int count, const EngineParams& params)

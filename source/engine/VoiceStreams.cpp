@@ -1,0 +1,107 @@
+#include "engine/VoiceStreams.h"
+
+#include "engine/PianoTuning.h"
+#include "samples/StreamingLimits.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace tesk
+{
+
+void VoiceStreams::prepare(Voices& voices, std::shared_ptr<const void> library)
+{
+    for (auto& voice : voices)
+        voice.softStream = voice.hardStream = nullptr;
+    streams.reset();
+    if (streamer == nullptr)
+        streamer = SampleStreamer::shared();
+    streams = streamer->open(2 * voices.size(), std::move(library));
+    for (size_t i = 0; i < voices.size(); ++i)
+    {
+        voices[i].softStream = &(*streams)[2 * i];
+        voices[i].hardStream = &(*streams)[2 * i + 1];
+    }
+}
+
+void VoiceStreams::startVoice(Voice& voice) noexcept
+{
+    for (auto [layer, stream] : {std::pair{voice.softLayer.get(), voice.softStream},
+                                 std::pair{voice.hardLayer.get(), voice.hardStream}})
+    {
+        if (stream == nullptr)
+            continue;
+        if (layer != nullptr && layer->stream != nullptr)
+            stream->start(*layer);
+        else
+            stream->stop();
+    }
+}
+
+bool VoiceStreams::waitOrCheck(const Voice& voice, LayerStream& stream, const SampleBuffer& sound,
+                               int64_t neededEnd) noexcept
+{
+    if (!stream.plays(sound))
+        return neededEnd <= sound.numSamples;
+    if (stream.readyEnd() >= neededEnd)
+        return true;
+    if (!offline || voice.starved)
+        return false;
+
+    // Offline nothing is late: the render waits for the readers, as long as they are reading.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(streaming::longestOfflineWaitMs);
+    while (stream.readyEnd() < neededEnd && !stream.isCutShort())
+    {
+        if (streams != nullptr)
+            streams->wakeReaders();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (std::chrono::steady_clock::now() > giveUp)
+            break;
+    }
+    return stream.readyEnd() >= neededEnd;
+}
+
+void VoiceStreams::keepAhead(Voices& voices, int numSamples, double sampleRate) noexcept
+{
+    const double fadeSamples = std::max(1.0, tuning::lateStream::fadeSeconds * sampleRate);
+    const auto fadeStep = static_cast<float>(1.0 / fadeSamples);
+
+    for (auto& voice : voices)
+    {
+        if (!voice.active)
+        {
+            for (auto* stream : {voice.softStream, voice.hardStream})
+                if (stream != nullptr && stream->isStreaming())
+                    stream->stop();
+            continue;
+        }
+
+        // This block's frames, then enough to fade out on, with the interpolator's neighbours.
+        const double reach = voice.position + voice.rate * (numSamples + fadeSamples + 2.0) + 4.0;
+        bool onTime = true;
+        for (auto [layer, stream] : {std::pair{voice.softLayer.get(), voice.softStream},
+                                     std::pair{voice.hardLayer.get(), voice.hardStream}})
+        {
+            if (layer == nullptr || layer->stream == nullptr)
+                continue;
+            const auto neededEnd = std::min<int64_t>(static_cast<int64_t>(std::max(reach, 0.0)), layer->length());
+            if (stream == nullptr)
+            {
+                onTime = onTime && neededEnd <= layer->numSamples;
+                continue;
+            }
+            stream->releaseBefore(std::max<int64_t>(static_cast<int64_t>(std::max(voice.position, 0.0)) - 1, 0));
+            onTime = waitOrCheck(voice, *stream, *layer, neededEnd) && onTime;
+        }
+
+        if (!onTime && !voice.starved)
+        {
+            voice.starved = true;
+            voice.fadeOut(std::max(fadeStep, voice.isFading() ? voice.fadeStep : 0.0f));
+            lateVoices.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+}
+
+} // namespace tesk

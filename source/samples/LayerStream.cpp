@@ -1,0 +1,272 @@
+#include "samples/LayerStream.h"
+
+#include "samples/StreamReadDelay.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+#include <thread>
+
+namespace tesk
+{
+
+// A file stream that remembers when a read came back short. JUCE's WAV reader fills what the file
+// no longer holds with zeros; for a file cut short while it plays, those zeros are a cut-off note,
+// not a quiet one.
+class ReadWatch final : public juce::InputStream
+{
+public:
+    explicit ReadWatch(std::unique_ptr<juce::FileInputStream> inner) : file(std::move(inner)) {}
+
+    bool cameShort = false;
+
+    juce::int64 getTotalLength() override { return file->getTotalLength(); }
+    bool isExhausted() override { return file->isExhausted(); }
+    juce::int64 getPosition() override { return file->getPosition(); }
+    bool setPosition(juce::int64 position) override { return file->setPosition(position); }
+    int read(void* destination, int bytes) override
+    {
+        const int got = file->read(destination, bytes);
+        cameShort = cameShort || got < bytes || file->getStatus().failed();
+        return got;
+    }
+
+private:
+    std::unique_ptr<juce::FileInputStream> file;
+};
+
+namespace
+{
+constexpr int generationShift = 40;
+constexpr uint64_t cutShortBit = uint64_t(1) << 39;
+constexpr uint64_t endMask = cutShortBit - 1;
+constexpr uint32_t generationMask = (1u << 24) - 1;
+constexpr int64_t ringMask = streaming::ringFrames - 1;
+
+uint32_t generationOf(uint64_t word) noexcept
+{
+    return uint32_t(word >> generationShift);
+}
+} // namespace
+
+LayerStream::LayerStream()
+    : ringLeft(size_t(streaming::ringFrames)), ringRight(size_t(streaming::ringFrames))
+{
+}
+
+LayerStream::~LayerStream() = default;
+
+uint64_t LayerStream::pack(uint32_t gen, bool cutShort, int64_t end) noexcept
+{
+    return (uint64_t(gen & generationMask) << generationShift) | (cutShort ? cutShortBit : 0) |
+           (uint64_t(std::max<int64_t>(end, 0)) & endMask);
+}
+
+void LayerStream::start(const SampleBuffer& sound) noexcept
+{
+    const auto count = sequence.load(std::memory_order_relaxed);
+    sequence.store(count + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+
+    playing = &sound;
+    generation = ((count + 2) / 2) & generationMask;
+    requested.store(&sound, std::memory_order_relaxed);
+    releasedBefore.store(sound.numSamples, std::memory_order_relaxed);
+    progress.store(pack(generation, false, sound.numSamples), std::memory_order_relaxed);
+
+    sequence.store(count + 2, std::memory_order_release);
+}
+
+void LayerStream::stop() noexcept
+{
+    if (playing == nullptr)
+        return;
+    const auto count = sequence.load(std::memory_order_relaxed);
+    sequence.store(count + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+
+    playing = nullptr;
+    generation = ((count + 2) / 2) & generationMask;
+    requested.store(nullptr, std::memory_order_relaxed);
+    progress.store(pack(generation, true, 0), std::memory_order_relaxed);
+
+    sequence.store(count + 2, std::memory_order_release);
+}
+
+int64_t LayerStream::readyEnd() const noexcept
+{
+    if (playing == nullptr)
+        return 0;
+    const auto word = progress.load(std::memory_order_acquire);
+    if (generationOf(word) != generation)
+        return playing->numSamples;
+    return std::min<int64_t>(int64_t(word & endMask), playing->length());
+}
+
+bool LayerStream::isCutShort() const noexcept
+{
+    const auto word = progress.load(std::memory_order_acquire);
+    return playing != nullptr && generationOf(word) == generation && (word & cutShortBit) != 0 &&
+           int64_t(word & endMask) < playing->length();
+}
+
+void LayerStream::releaseBefore(int64_t frame) noexcept
+{
+    if (frame > releasedBefore.load(std::memory_order_relaxed))
+        releasedBefore.store(frame, std::memory_order_release);
+}
+
+namespace
+{
+// The held frames among first .. first + count - 1, the others zero.
+void copyHeldFrames(const SampleBuffer& sound, int32_t first, int32_t count, int16_t* left, int16_t* right) noexcept
+{
+    std::fill_n(left, std::max(count, 0), int16_t(0));
+    std::fill_n(right, std::max(count, 0), int16_t(0));
+    const int64_t begin = std::max<int64_t>(first, 0);
+    const int64_t end = std::min<int64_t>(int64_t(first) + count, sound.numSamples);
+    for (int64_t frame = begin; frame < end; ++frame)
+    {
+        left[frame - first] = sound.left[size_t(frame)];
+        right[frame - first] = sound.right[size_t(frame)];
+    }
+}
+} // namespace
+
+void copySoundFrames(const SampleBuffer& sound, const LayerStream* stream, int32_t first, int32_t count,
+                     int16_t* left, int16_t* right) noexcept
+{
+    if (stream != nullptr && stream->plays(sound))
+        stream->copy(first, count, left, right);
+    else
+        copyHeldFrames(sound, first, count, left, right);
+}
+
+void LayerStream::copy(int32_t first, int32_t count, int16_t* left, int16_t* right) const noexcept
+{
+    if (playing == nullptr || count <= 0)
+    {
+        std::fill_n(left, std::max(count, 0), int16_t(0));
+        std::fill_n(right, std::max(count, 0), int16_t(0));
+        return;
+    }
+
+    const SampleBuffer& sound = *playing;
+    copyHeldFrames(sound, first, count, left, right);
+    const int64_t begin = std::max<int64_t>(first, 0);
+    const int64_t end = int64_t(first) + count;
+
+    // The rest from the ring, as far as it has been read (acquire: the frames are there before
+    // the end that says so).
+    const int64_t ready = std::min<int64_t>(end, readyEnd());
+    for (int64_t frame = std::max<int64_t>(begin, sound.numSamples); frame < ready; ++frame)
+    {
+        left[frame - first] = ringLeft[size_t(frame & ringMask)];
+        right[frame - first] = ringRight[size_t(frame & ringMask)];
+    }
+}
+
+void LayerStream::publish(uint64_t expected, uint32_t gen, bool cutShort, int64_t end) noexcept
+{
+    // Fails, harmlessly, when the audio thread has started another note meanwhile.
+    progress.compare_exchange_strong(expected, pack(gen, cutShort, end), std::memory_order_release,
+                                     std::memory_order_relaxed);
+}
+
+bool LayerStream::openFor(const StreamedFile& file)
+{
+    if (readerFile == &file && reader != nullptr)
+        return true;
+
+    reader.reset();
+    watch = nullptr;
+    readerFile = nullptr;
+
+    // The file must still be the recording the library was read from: one replaced since has
+    // other frames, perhaps another length.
+    const juce::File onDisk(file.path);
+    if (onDisk.getSize() != file.fileSize || onDisk.getLastModificationTime().toMilliseconds() != file.modifiedMs)
+        return false;
+
+    auto input = std::make_unique<juce::FileInputStream>(onDisk);
+    if (!input->openedOk())
+        return false;
+    auto* watched = new ReadWatch(std::move(input));
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> opened(wav.createReaderFor(watched, true));
+    if (opened == nullptr || opened->bitsPerSample != 16 || opened->usesFloatingPointData ||
+        opened->lengthInSamples < file.frames || opened->numChannels < 1)
+        return false;
+
+    reader = std::move(opened);
+    watch = watched;
+    watch->cameShort = false;
+    readerFile = &file;
+    return true;
+}
+
+LayerStream::Service LayerStream::service(std::vector<int>& scratch)
+{
+    // A consistent request: the same even sequence count before and after reading it.
+    const auto count = sequence.load(std::memory_order_acquire);
+    if ((count & 1u) != 0)
+        return Service::full;
+    const SampleBuffer* sound = requested.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (sequence.load(std::memory_order_relaxed) != count)
+        return Service::full;
+    const uint32_t gen = ((count) / 2) & generationMask;
+
+    if (sound == nullptr || sound->stream == nullptr)
+    {
+        reader.reset(); // let go of the file between notes
+        watch = nullptr;
+        readerFile = nullptr;
+        return Service::idle;
+    }
+
+    const auto word = progress.load(std::memory_order_acquire);
+    if (generationOf(word) != gen || (word & cutShortBit) != 0)
+        return Service::full;
+
+    const StreamedFile& file = *sound->stream;
+    const int64_t end = int64_t(word & endMask);
+    const int64_t limit = std::min<int64_t>(releasedBefore.load(std::memory_order_acquire) + streaming::ringFrames,
+                                            file.frames);
+    if (end >= limit || (limit - end < streaming::smallestRead && limit < file.frames))
+        return Service::full;
+
+    if (!openFor(file))
+    {
+        publish(word, gen, true, end);
+        return Service::read;
+    }
+
+    simulatedReadDelay();
+
+    const int frames = int(std::min<int64_t>(limit - end, streaming::largestRead));
+    scratch.resize(size_t(2 * streaming::largestRead));
+    int* channels[2] = {scratch.data(), scratch.data() + streaming::largestRead};
+    reader->read(channels, 2, end, frames, true);
+    if (watch->cameShort)
+    {
+        // The file is shorter than when the library was read: nothing from here on is trusted.
+        reader.reset();
+        watch = nullptr;
+        readerFile = nullptr;
+        publish(word, gen, true, end);
+        return Service::read;
+    }
+
+    // JUCE hands 16-bit frames over in the top half of an int.
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto at = size_t((end + i) & ringMask);
+        ringLeft[at] = int16_t(channels[0][i] >> 16);
+        ringRight[at] = int16_t(channels[1][i] >> 16);
+    }
+    publish(word, gen, false, end + frames);
+    return Service::read;
+}
+
+} // namespace tesk
