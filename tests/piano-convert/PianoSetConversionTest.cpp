@@ -7,13 +7,15 @@
 #include "core/AudioFileOutput.h"
 #include "core/PianoSetCheck.h"
 #include "core/PianoSetConversion.h"
+#include "core/LevelsText.h"
 #include "core/SetLayout.h"
-#include "core/SetLevels.h"
 #include "core/SoundFilter.h"
 #include "core/SoundMeasure.h"
 #include "core/SoundShaping.h"
 #include "core/StoredSound.h"
 #include "samples/SampleBuffer.h"
+#include "samples/SampleLibrary.h"
+#include "samples/SetLevels.h"
 
 #include <gtest/gtest.h>
 
@@ -78,11 +80,8 @@ struct StoredFile
 
 StoredFile readStored(const juce::File& set, const juce::String& name)
 {
-    juce::StringArray faults;
-    const auto levels = parseLevels(set.getChildFile(levelsFileName).loadFileAsString(), faults);
     StoredFile stored;
-    if (const auto level = levels.find(name); level != levels.end())
-        stored.gain = level->second;
+    stored.gain = SetLevels::readFrom(set).levelOf(name).value_or(0.0f);
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader(
@@ -133,7 +132,7 @@ TEST(PianoSetConversion, WritesEverySoundAs16BitStereoAt48kHzWithItsLevelInLevel
         const int sounds = setSoundCount(int(layers.size()));
         EXPECT_EQ(into.getNumberOfChildFiles(juce::File::findFiles, "*.wav"), sounds);
         EXPECT_TRUE(into.getChildFile("CREDITS.txt").loadFileAsString().contains("CC BY 3.0"));
-        const auto levelsText = into.getChildFile(levelsFileName).loadFileAsString();
+        const auto levelsText = into.getChildFile(SetLevels::fileName).loadFileAsString();
         EXPECT_FALSE(levelsText.containsChar('\r')) << "levels.txt ends its lines with line feeds alone";
         const auto levelsLines = juce::StringArray::fromLines(levelsText.trim());
         EXPECT_TRUE(levelsLines[0].startsWith("#")) << "levels.txt opens with what its numbers are";
@@ -250,6 +249,46 @@ TEST(StoredSound, TheFileHoldsTheInstrumentsOwnNormalisedValuesBitForBit)
     }
 }
 
+// The set's format is what the instrument's loader reads: every layer and release it holds comes
+// from its file, at the level in levels.txt, with the values as stored.
+TEST(PianoSetConversion, TheInstrumentReadsTheConvertedSetAsWritten)
+{
+    Conversion conversion;
+    conversion.settings.layers = {test::FakeRecordings::softLayer, test::FakeRecordings::middleLayer,
+                                  test::FakeRecordings::hardLayer};
+    conversion.run();
+    const auto& set = conversion.settings.into;
+    const auto library = loadSampleLibrary(set);
+    ASSERT_NE(library, nullptr);
+
+    const auto expectAsStored = [&set](const std::shared_ptr<SampleBuffer>& sound, const juce::String& name)
+    {
+        SCOPED_TRACE(name);
+        ASSERT_NE(sound, nullptr);
+        const auto stored = readStored(set, name);
+        EXPECT_EQ(sound->gain, stored.gain);
+        EXPECT_EQ(sound->length(), stored.frames);
+        for (int i = 0; i < std::min(sound->numSamples, stored.frames); i += 7)
+        {
+            ASSERT_EQ(sound->left[size_t(i)], stored.values[size_t(2 * i)]) << i;
+            ASSERT_EQ(sound->right[size_t(i)], stored.values[size_t(2 * i + 1)]) << i;
+        }
+    };
+    for (int index = 0; index < sampledRootCount; ++index)
+    {
+        const auto& slot = library->keySlots[size_t(sampledRoot(index))];
+        ASSERT_EQ(slot.layerCount, 3);
+        for (int layer = 1; layer <= 3; ++layer)
+            expectAsStored(slot.layers[size_t(layer - 1)], noteFileName(sampledRoot(index), layer));
+    }
+    for (int key = lowestKey; key <= highestKey; ++key)
+        expectAsStored(library->releaseSamples[size_t(key)], releaseFileName(key));
+    for (int hammer = 1; hammer <= hammerSampleCount; ++hammer)
+        expectAsStored(library->hammerSamples[size_t(hammer - 1)], hammerFileName(hammer));
+    expectAsStored(library->pedalDownSample, pedalFileNames[0]);
+    expectAsStored(library->pedalUpSample, pedalFileNames[1]);
+}
+
 TEST(PianoSetCheck, EachKindOfFaultIsNamedOnALineOfItsOwn)
 {
     Conversion conversion;
@@ -268,16 +307,17 @@ TEST(PianoSetCheck, EachKindOfFaultIsNamedOnALineOfItsOwn)
     juce::AudioBuffer<float> mono(1, 1000);
     mono.clear();
     writeWav(set.getChildFile("release_052.wav"), mono, 48000.0, 16);
-    const auto levels = set.getChildFile(levelsFileName);
-    levels.replaceWithText(levels.loadFileAsString().replace("release_053.wav", "release_999.wav") +
-                           "hammer_1.wav loud\n");
+    const auto levels = set.getChildFile(SetLevels::fileName);
+    levels.replaceWithText(levels.loadFileAsString()
+                               .replace("release_053.wav", "release_999.wav")
+                               .replace("hammer_1.wav ", "hammer_1.wav loud "));
 
     const auto faults = checkPianoSet(set, 2).joinIntoString("\n");
     for (const auto* expected :
          {"hammer_2.wav: missing", "CREDITS.txt: missing", "note_048_v2.wav: 24000 frames",
           "note_060_v1.wav: onset 10", "pedal_up.wav: 44100 Hz", "release_050.wav: 32-bit float, not 16-bit PCM",
           "release_051.wav: 24-bit, not 16-bit PCM", "release_052.wav: 1 channels, not 2",
-          "release_053.wav: no line in levels.txt", "levels.txt: line 155 is not"})
+          "release_053.wav: no usable line in levels.txt", "hammer_1.wav: no usable line in levels.txt"})
         EXPECT_TRUE(faults.contains(expected)) << expected << " not in\n" << faults;
 }
 
@@ -297,19 +337,19 @@ TEST(PianoSetCheck, TheLayerCountIsTakenFromTheFilesAndComparedWithTheOneAskedFo
     EXPECT_EQ(faults.size(), sampledRootCount - 1 + 1) << "the 29 other roots' v3, and no level for the stray one";
 }
 
-TEST(SetLevels, GainsReadBackAsTheSameFloatsAndBadLinesAreNamed)
+TEST(LevelsText, GainsReadBackThroughTheInstrumentsReaderAsTheSameFloats)
 {
-    const std::vector<SoundLevel> written{
-        {"a.wav", 1.0f / 32767.0f}, {"b.wav", 3.0517578e-05f}, {"c.wav", 0.123456789f}, {"d.wav", 7.0e-9f}};
-    juce::StringArray faults;
-    const auto read = parseLevels(levelsText(written) + "\n# a comment\ne.wav -1\nf.wav\ng.wav 2x\n", faults);
+    const std::vector<SoundLevel> written{{"a.wav", 1.0f / 32767.0f}, {"b.wav", 3.0517578e-05f},
+                                          {"c.wav", 0.123456789f},    {"d.wav", 7.0e-9f},
+                                          {"e.wav", 1.46234e-4f},     {"f.wav", 0.999999940f}};
+    test::ScopedTempFolder folder;
+    ASSERT_TRUE((folder / SetLevels::fileName).replaceWithText(levelsText(written), false, false, "\n"));
+    const auto read = SetLevels::readFrom(folder.get());
     for (const auto& level : written)
     {
-        ASSERT_EQ(read.count(level.file), 1u) << level.file;
-        EXPECT_EQ(read.at(level.file), level.gain) << level.file;
+        ASSERT_TRUE(read.levelOf(level.file).has_value()) << level.file;
+        EXPECT_EQ(*read.levelOf(level.file), level.gain) << level.file;
     }
-    EXPECT_EQ(read.size(), written.size());
-    EXPECT_EQ(faults.size(), 3) << faults.joinIntoString("\n");
 }
 
 TEST(PianoSetConversion, DamagedTruncatedOrMissingInputIsRefusedAndNothingIsWritten)

@@ -2,7 +2,7 @@
 
 #include "Recording.h"
 #include "SetLayout.h"
-#include "SetLevels.h"
+#include "samples/SetLevels.h"
 #include "SoundShaping.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -69,10 +69,11 @@ juce::StringArray checkPianoSet(const juce::File& folder, int expectedLayers)
     else if (layers < fewestSetLayers || layers > recordedLayers)
         faults.add("note_*: " + juce::String(layers) + " layers, expected 2 to 16");
 
-    const auto levelsFile = folder.getChildFile(levelsFileName);
-    const auto levels = parseLevels(levelsFile.loadFileAsString(), faults);
+    // Read as the instrument reads it, so a line it would skip counts as missing.
+    const auto levelsFile = folder.getChildFile(SetLevels::fileName);
+    const auto levels = SetLevels::readFrom(folder);
     if (!levelsFile.existsAsFile())
-        faults.add(juce::String(levelsFileName) + ": missing");
+        faults.add(juce::String(SetLevels::fileName) + ": missing");
     if (!folder.getChildFile("CREDITS.txt").existsAsFile())
         faults.add("CREDITS.txt: missing");
 
@@ -91,8 +92,8 @@ juce::StringArray checkPianoSet(const juce::File& folder, int expectedLayers)
         }
         for (const auto& fault : formatFaults(*reader))
             faults.add(expected.name + ": " + fault);
-        if (levelsFile.existsAsFile() && levels.count(expected.name) == 0)
-            faults.add(expected.name + ": no line in " + levelsFileName);
+        if (levelsFile.existsAsFile() && !levels.levelOf(expected.name).has_value())
+            faults.add(expected.name + ": no usable line in " + SetLevels::fileName);
         if (expected.root == 0)
             continue;
 

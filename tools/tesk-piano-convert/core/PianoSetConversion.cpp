@@ -3,10 +3,12 @@
 #include "ConversionError.h"
 #include "Recording.h"
 #include "SetLayout.h"
-#include "SetLevels.h"
+#include "LevelsText.h"
 #include "SoundConversion.h"
 #include "SoundShaping.h"
 #include "StoredSound.h"
+
+#include "samples/SetLevels.h"
 
 #include <array>
 
@@ -64,7 +66,7 @@ public:
 
     void finish() const
     {
-        for (const auto& [name, text] : {std::pair{juce::String(levelsFileName), levelsText(levels)},
+        for (const auto& [name, text] : {std::pair{juce::String(SetLevels::fileName), levelsText(levels)},
                                          std::pair{juce::String("CREDITS.txt"), creditsText()}})
             // Plain line feeds: JUCE would otherwise end lines with CR LF.
             if (!folder.getChildFile(name).replaceWithText(text, false, false, "\n"))

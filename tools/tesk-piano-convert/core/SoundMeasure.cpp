@@ -1,7 +1,7 @@
 #include "SoundMeasure.h"
 
 #include "Recording.h"
-#include "SetLevels.h"
+#include "samples/SetLevels.h"
 #include "SoundFilter.h"
 
 namespace tesk::convert
@@ -59,10 +59,8 @@ juce::AudioBuffer<float> readAtPlayedLevel(const juce::File& file)
     juce::AudioFormatManager formats;
     registerRecordingFormats(formats);
     auto audio = readRecording(formats, file).audio;
-    juce::StringArray ignored;
-    const auto levels = parseLevels(file.getSiblingFile(levelsFileName).loadFileAsString(), ignored);
-    if (const auto level = levels.find(file.getFileName()); level != levels.end())
-        audio.applyGain(level->second * 32768.0f); // JUCE reads a 16-bit value v as v / 32768
+    if (const auto level = SetLevels::readFrom(file.getParentDirectory()).levelOf(file.getFileName()))
+        audio.applyGain(*level * 32768.0f); // JUCE reads a 16-bit value v as v / 32768
     return audio;
 }
 
