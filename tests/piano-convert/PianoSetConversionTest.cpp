@@ -41,6 +41,14 @@ struct Conversion
         convertPianoSet(settings, [](const juce::String&) {});
     }
 
+    // All three of the fake recordings' layers.
+    void runAllLayers()
+    {
+        settings.layers = {test::FakeRecordings::softLayer, test::FakeRecordings::middleLayer,
+                           test::FakeRecordings::hardLayer};
+        run();
+    }
+
     // The conversion failed with a message naming `culprit`, and left no file behind.
     void expectRefusedNaming(const juce::String& culprit) const
     {
@@ -158,9 +166,7 @@ TEST(PianoSetConversion, WritesEverySoundAs16BitStereoAt48kHzWithItsLevelInLevel
 TEST(PianoSetConversion, LayersOfARootShareOneLengthAndOnsetAndKeepTheirRecordedLevels)
 {
     Conversion conversion;
-    conversion.settings.layers = {test::FakeRecordings::softLayer, test::FakeRecordings::middleLayer,
-                                  test::FakeRecordings::hardLayer};
-    conversion.run();
+    conversion.runAllLayers();
     const auto& into = conversion.settings.into;
     for (int index = 0; index < sampledRootCount; index += 7)
     {
@@ -254,9 +260,7 @@ TEST(StoredSound, TheFileHoldsTheInstrumentsOwnNormalisedValuesBitForBit)
 TEST(PianoSetConversion, TheInstrumentReadsTheConvertedSetAsWritten)
 {
     Conversion conversion;
-    conversion.settings.layers = {test::FakeRecordings::softLayer, test::FakeRecordings::middleLayer,
-                                  test::FakeRecordings::hardLayer};
-    conversion.run();
+    conversion.runAllLayers();
     const auto& set = conversion.settings.into;
     const auto library = loadSampleLibrary(set);
     ASSERT_NE(library, nullptr);
