@@ -179,29 +179,38 @@ kill_at swap user_folder 2
 kill_at swapped old_set 2
 kill_at convert user_folder 16
 
-echo "== a running install's scratch folder is left alone; a dead one's goes"
-rm -rf "$XDG_CACHE_HOME"
-make_old_set
-TESK_PIANO_TEST_STOP_AT=fetch TESK_PIANO_TEST_STOP_FIFO="$work/stop" \
-    setsid "$repo/scripts/get-piano.sh" --into "$target" --layers 2 >/dev/null 2>&1 &
-running=$!
-stopped_group=$running
-read -r _ <&8
-running_scratch=$(find "$sets" -maxdepth 1 -name '.tesk-piano.*' -type d | head -n 1)
-# What a killed run leaves, and a folder of the user's that only looks alike.
-mkdir -p "$sets/.tesk-piano.Dead00" "$sets/.tesk-piano-mine"
-check "a second run refuses while one is installing" \
-    bash -c "! '$repo/scripts/get-piano.sh' --into '$target' --layers 2 2>'$work/busy.log'"
-check "it says why" grep -q "another run is installing" "$work/busy.log"
-check "the running install's scratch folder is still there" test -d "$running_scratch"
-check "and so is the dead one's, until the install has finished" test -d "$sets/.tesk-piano.Dead00"
-kill -KILL -- "-$running" 2>/dev/null || true
-wait "$running" 2>/dev/null || true
-stopped_group=""
-get_piano --layers 2 >/dev/null
-check "then the dead runs' scratch folders go" no_scratch_left
-check "and a folder that only looks alike stays" test -d "$sets/.tesk-piano-mine"
-check "and the set is whole" is_whole_set 2
+# With flock, and with the lock folder that stands in for it where there is none.
+running_install_is_left_alone() { # how the lock is taken: flock or folder
+    local how="$1"
+    echo "== a running install's scratch folder is left alone; a dead one's goes (lock: $how)"
+    local no_flock=""
+    [ "$how" = flock ] || no_flock=1
+    rm -rf "$XDG_CACHE_HOME" "$sets"/.tesk-piano.* "$sets/.tesk-piano-mine"
+    make_old_set
+    TESK_PIANO_TEST_NO_FLOCK="$no_flock" TESK_PIANO_TEST_STOP_AT=fetch TESK_PIANO_TEST_STOP_FIFO="$work/stop" \
+        setsid "$repo/scripts/get-piano.sh" --into "$target" --layers 2 >/dev/null 2>&1 &
+    local running=$!
+    stopped_group=$running
+    read -r _ <&8
+    local running_scratch
+    running_scratch=$(find "$sets" -maxdepth 1 -name '.tesk-piano.*' -type d | head -n 1)
+    # What a killed run leaves, and a folder of the user's that only looks alike.
+    mkdir -p "$sets/.tesk-piano.Dead00" "$sets/.tesk-piano-mine"
+    check "$how: a second run refuses while one is installing" \
+        env TESK_PIANO_TEST_NO_FLOCK="$no_flock" bash -c "! '$repo/scripts/get-piano.sh' --into '$target' --layers 2 2>'$work/busy.log'"
+    check "$how: it says why" grep -q "another run is installing" "$work/busy.log"
+    check "$how: the running install's scratch folder is still there" test -d "$running_scratch"
+    check "$how: and so is the dead one's, until the install has finished" test -d "$sets/.tesk-piano.Dead00"
+    kill -KILL -- "-$running" 2>/dev/null || true
+    wait "$running" 2>/dev/null || true
+    stopped_group=""
+    TESK_PIANO_TEST_NO_FLOCK="$no_flock" get_piano --layers 2 >/dev/null
+    check "$how: then the dead runs' scratch folders go" no_scratch_left
+    check "$how: and a folder that only looks alike stays" test -d "$sets/.tesk-piano-mine"
+    check "$how: and the set is whole" is_whole_set 2
+}
+running_install_is_left_alone flock
+running_install_is_left_alone folder
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
