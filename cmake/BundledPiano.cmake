@@ -13,7 +13,8 @@ function(tesk_bundle_piano plugin_target)
         message(FATAL_ERROR "TESK_BUNDLE_PIANO: no converted set in ${TESK_PIANO_SAMPLES}. "
                             "Run scripts/get-piano.sh --into \"${TESK_PIANO_SAMPLES}\" first.")
     endif()
-    file(GLOB piano_files CONFIGURE_DEPENDS "${TESK_PIANO_SAMPLES}/*.wav" "${TESK_PIANO_SAMPLES}/CREDITS.txt")
+    file(GLOB piano_files CONFIGURE_DEPENDS "${TESK_PIANO_SAMPLES}/*.wav" "${TESK_PIANO_SAMPLES}/levels.txt"
+         "${TESK_PIANO_SAMPLES}/CREDITS.txt")
     set(samples "$<GENEX_EVAL:$<TARGET_PROPERTY:${plugin_target},JUCE_PLUGIN_ARTEFACT_FILE>>/Contents/Resources/Samples")
     add_custom_command(TARGET ${plugin_target} POST_BUILD
         COMMAND "${CMAKE_COMMAND}" -E make_directory "${samples}"

@@ -68,7 +68,7 @@ TESK_TARGETS="tesk-tests-concurrency" scripts/build.sh build-tsan -DTESK_SANITIZ
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest build-tsan -L concurrency
 
 echo "== Fuzzing"
-fuzz_targets=(state process wav)
+fuzz_targets=(state process wav convert)
 CC=clang CXX=clang++ TESK_TARGETS="tesk-fuzz-seeds ${fuzz_targets[*]/#/tesk-fuzz-}" \
     scripts/build.sh build-fuzz -DTESK_FUZZ=ON "${sanitizer_options[@]}"
 build-fuzz/tests/fuzz/tesk-fuzz-seeds build-fuzz/corpus

@@ -83,6 +83,45 @@ void writeSoundFileSeeds(const juce::File& folder)
             }
 }
 
+// Short struck tones in each format the sample converter reads, at the set's rate and off it, mono
+// and stereo, sized both odd and even so that the target takes each as a note and as a noise.
+void writeRecordingSeeds(const juce::File& folder)
+{
+    folder.createDirectory();
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::OggVorbisAudioFormat ogg;
+    const std::tuple<juce::AudioFormat*, double, int, int> layouts[]{
+        {&wav, 48000.0, 2, 16}, {&wav, 44100.0, 1, 24}, {&aiff, 48000.0, 2, 16},
+        {&aiff, 96000.0, 2, 24}, {&ogg, 48000.0, 2, 16}, {&ogg, 44100.0, 1, 16}};
+    int index = 0;
+    for (const auto& [format, rate, channels, bits] : layouts)
+    {
+        const int frames = static_cast<int>(rate * 0.08);
+        juce::AudioBuffer<float> sound(channels, frames);
+        for (int channel = 0; channel < channels; ++channel)
+            for (int i = 0; i < frames; ++i)
+                sound.setSample(channel, i,
+                                0.5f * std::exp(-40.0f * static_cast<float>(i) / static_cast<float>(rate)) *
+                                    std::sin(0.05f * static_cast<float>(i + channel)));
+        juce::MemoryBlock bytes;
+        {
+            auto stream = std::make_unique<juce::MemoryOutputStream>(bytes, false);
+            std::unique_ptr<juce::AudioFormatWriter> writer(
+                format->createWriterFor(stream.get(), rate, static_cast<unsigned int>(channels), bits, {}, 0));
+            if (writer == nullptr)
+                continue;
+            stream.release(); // the writer owns it now, and completes the bytes when it goes
+            writer->writeFromAudioSampleBuffer(sound, 0, frames);
+        }
+        const auto name = "recording-" + juce::String(index++) + format->getFileExtensions()[0];
+        writeSeed(folder, name, bytes.getData(), bytes.getSize());
+        // The same with one byte more, so that each is tried as a note and as a noise.
+        bytes.append("\0", 1);
+        writeSeed(folder, name + "-padded", bytes.getData(), bytes.getSize());
+    }
+}
+
 void writeProcessSeeds(const juce::File& folder)
 {
     // rate choice, parameter-change count, preset flag, block size and channels, then 5-byte events
@@ -113,6 +152,7 @@ int main(int argc, char** argv)
     writeStateSeeds(root.getChildFile("state"));
     writeSoundFileSeeds(root.getChildFile("wav"));
     writeProcessSeeds(root.getChildFile("process"));
+    writeRecordingSeeds(root.getChildFile("convert"));
     scratch.deleteRecursively();
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include "core/AudioFileOutput.h"
 #include "core/PianoSetConversion.h"
-#include "samples/KeyMapLayout.h"
+#include "core/SetLayout.h"
 
 #include <cmath>
 
@@ -27,23 +27,53 @@ juce::AudioBuffer<float> makeStruckTone(double seconds, double silence, float pe
     return audio;
 }
 
-FakeRecordings::FakeRecordings()
+float fakeLayerPeak(int layer)
+{
+    return 0.5f * juce::Decibels::decibelsToGain(-1.5f * float(FakeRecordings::hardLayer - layer));
+}
+
+float fakeReleasePeak(int key)
+{
+    return 0.3f + 0.4f * float(key - convert::lowestKey) / float(convert::keyCount - 1);
+}
+
+void writeFakeRecordings(const juce::File& folder, const std::vector<int>& layers,
+                         const juce::String& pedalExtension)
 {
     juce::OggVorbisAudioFormat ogg;
-    const float softPeak = hardPeak * juce::Decibels::decibelsToGain(-layerRatioDb);
     for (int index = 0; index < sampledRootCount; ++index)
-    {
-        const int root = sampledRoot(index);
-        convert::writeAudioFile(ogg, convert::noteRecording(folder.get(), root, softLayer),
-                                makeStruckTone(0.6, 0.02, softPeak, 0.05), 48000.0, 16);
-        convert::writeAudioFile(ogg, convert::noteRecording(folder.get(), root, hardLayer),
-                                makeStruckTone(0.9, 0.03, hardPeak, 0.07), 48000.0, 16);
-    }
-    for (int release = 86; release <= 88; ++release)
-        convert::writeAudioFile(ogg, folder / ("rel" + juce::String(release) + ".ogg"),
-                                makeStruckTone(0.3, 0.05, 0.7f, 0.02), 48000.0, 16);
-    convert::writeWav(folder / "pedalD1.wav", makeStruckTone(0.5, 0.01, 0.3f, 0.04, 44100.0), 44100.0, 16);
-    convert::writeWav(folder / "pedalU1.wav", makeStruckTone(0.5, 0.01, 0.2f, 0.04, 44100.0), 44100.0, 16);
+        for (const int layer : layers)
+        {
+            // Louder layers ring longer and start a little later, as a harder strike does.
+            // Eight decays long: 69 dB down at the end, so no note is cut short.
+            const double decay = 0.01 + 0.002 * layer;
+            convert::writeAudioFile(ogg, convert::noteRecording(folder, sampledRoot(index), layer),
+                                    makeStruckTone(0.05 + 8.0 * decay, 0.002 * layer, fakeLayerPeak(layer), decay),
+                                    48000.0, 16);
+        }
+    for (int key = convert::lowestKey; key <= convert::highestKey; ++key)
+        convert::writeAudioFile(ogg, convert::releaseRecording(folder, key),
+                                makeStruckTone(0.2, 0.02, fakeReleasePeak(key), 0.02), 48000.0, 16);
+
+    auto pedalDown = makeStruckTone(0.5, 0.01, 0.3f, 0.04, 44100.0);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < pedalDown.getNumSamples(); ++i)
+            pedalDown.addSample(channel, i,
+                                fakePedalOffset *
+                                    float(1.0 + std::sin(juce::MathConstants<double>::twoPi * 6.0 * i / 44100.0)));
+    convert::writeWav(folder.getChildFile("pedalD1" + pedalExtension), pedalDown, 44100.0, 16);
+    convert::writeWav(folder.getChildFile("pedalU1" + pedalExtension),
+                      makeStruckTone(0.5, 0.01, 0.2f, 0.04, 44100.0), 44100.0, 16);
+}
+
+// Encoding the recordings takes seconds; they are written once per test program and copied for each
+// test, which may spoil its copy.
+FakeRecordings::FakeRecordings()
+{
+    static const ScopedTempFolder written;
+    static const bool once = (writeFakeRecordings(written.get(), {softLayer, middleLayer, hardLayer}), true);
+    juce::ignoreUnused(once);
+    written.get().copyDirectoryTo(folder.get());
 }
 
 float peakOf(const juce::AudioBuffer<float>& audio)

@@ -4,6 +4,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <vector>
+
 namespace tesk::test
 {
 
@@ -13,15 +15,28 @@ namespace tesk::test
 juce::AudioBuffer<float> makeStruckTone(double seconds, double silence, float peak, double decay,
                                         double sampleRate = 48000.0);
 
-// A folder laid out like the unpacked recordings, all made of struck tones: the 30 roots in two
-// velocity layers (6 quieter than 14 by `layerRatioDb`) as Ogg Vorbis, three key-release noises,
-// and the pedal noises as 44.1 kHz WAV files.
+// The fake recordings' levels: each velocity layer 1.5 dB louder than the one below, layer 14
+// peaking at -6 dBFS; the key-release noises rising from 0.3 at A0 to 0.7 at C8.
+float fakeLayerPeak(int layer);
+float fakeReleasePeak(int key);
+
+// The pedal-down recording carries a DC offset of this much and a 6 Hz rumble as loud, under the
+// 44.1 kHz tone, which the conversion must take out.
+constexpr float fakePedalOffset = 0.05f;
+
+// Writes a folder laid out like the unpacked recordings, all made of struck tones: the 30 roots in
+// each of `layers` as Ogg Vorbis, the 88 key-release noises rel1 … rel88 (Ogg Vorbis), and the
+// pedal noises as 44.1 kHz WAV files named `pedalExtension` (".wav", or ".mp3" for a stand-in of
+// the MP3 files that only a WAV reader reads).
+void writeFakeRecordings(const juce::File& folder, const std::vector<int>& layers,
+                         const juce::String& pedalExtension = ".wav");
+
+// Fake recordings in a temporary folder of their own, in three velocity layers.
 struct FakeRecordings
 {
     static constexpr int softLayer = 6;
+    static constexpr int middleLayer = 10;
     static constexpr int hardLayer = 14;
-    static constexpr float hardPeak = 0.5f;
-    static constexpr float layerRatioDb = 12.0f;
 
     ScopedTempFolder folder;
 

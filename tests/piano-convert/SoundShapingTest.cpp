@@ -1,8 +1,10 @@
-// Shaping one recording for the instrument: where it starts, where its tail ends, and two layers
-// of one root brought to one length.
+// Shaping one recording for the instrument: where it starts, where its tail ends, the layers of one
+// root brought to one length, and the rumble filtered out.
 
 #include "ConvertFixtures.h"
 
+#include "core/SoundFilter.h"
+#include "core/SoundMeasure.h"
 #include "core/SoundShaping.h"
 
 #include <gtest/gtest.h>
@@ -36,15 +38,15 @@ TEST(SoundShaping, LeadingSilenceIsCutSoTheOnsetOpensTheFile)
     }
 }
 
-TEST(SoundShaping, TailEndsSeventyDecibelsUnderThePeakWithAFadeToSilence)
+TEST(SoundShaping, TailEndsWhereItFallsTheTailDepthUnderThePeakWithAFadeToSilence)
 {
-    // A decay by e every 0.1 s falls 70 dB in 0.806 s; the recording runs on for 3 s of silence.
+    // A decay by e every 0.1 s falls 60 dB in 0.691 s; the recording runs on for 3 s of silence.
     const double decay = 0.1;
-    const double seventyDbSeconds = decay * 70.0 / (20.0 * std::log10(std::exp(1.0)));
+    const double tailSeconds = decay * tailBelowPeakDb / (20.0 * std::log10(std::exp(1.0)));
     const auto shaped = trimToSound(test::makeStruckTone(4.0, 0.1, 0.5f, decay));
 
     const double seconds = shaped.getNumSamples() / 48000.0;
-    EXPECT_NEAR(seconds, seventyDbSeconds, 0.02);
+    EXPECT_NEAR(seconds, tailSeconds, 0.02);
     const int last = shaped.getNumSamples() - 1;
     EXPECT_LE(std::max(std::abs(shaped.getSample(0, last)), std::abs(shaped.getSample(1, last))), 1.0e-6f);
     EXPECT_LT(largestStep(shaped, last - tailFadeFrames, last + 1), 0.01f) << "the fade must not click";
@@ -59,25 +61,64 @@ TEST(SoundShaping, ARecordingCutShortMidSoundIsTold)
     EXPECT_FALSE(endsMidSound(silence)) << "silence is not a note cut short";
 }
 
-TEST(SoundShaping, BothLayersOfARootTakeTheLongerLengthAndKeepTheirLevels)
+TEST(SoundShaping, AllLayersOfARootTakeTheLongestLengthAndKeepTheirLevels)
 {
-    // The soft layer rings longer than the hard one in one pair and shorter in the other.
-    const std::pair<double, double> decays[] = {{0.05, 0.2}, {0.2, 0.05}};
-    for (const auto& [softDecay, hardDecay] : decays)
+    // The softest layer rings longest in one root, the middle one in another, the hardest in a third.
+    const double decayOrders[][3] = {{0.2, 0.05, 0.1}, {0.05, 0.2, 0.1}, {0.05, 0.1, 0.2}};
+    for (const auto& decays : decayOrders)
     {
-        SCOPED_TRACE(softDecay);
-        const auto soft = test::makeStruckTone(3.0, 0.3, 0.1f, softDecay);
-        const auto hard = test::makeStruckTone(2.5, 0.05, 0.8f, hardDecay);
-        const auto pair = shapeLayerPair(soft, hard);
-
-        EXPECT_EQ(pair.soft.getNumSamples(), pair.hard.getNumSamples());
-        EXPECT_EQ(pair.soft.getNumSamples(),
-                  std::max(trimToSound(soft).getNumSamples(), trimToSound(hard).getNumSamples()));
-        EXPECT_NEAR(test::peakOf(pair.soft), test::peakOf(soft), 1.0e-6f);
-        EXPECT_NEAR(test::peakOf(pair.hard), test::peakOf(hard), 1.0e-6f);
-        EXPECT_LE(findOnset(pair.soft), framesPerMillisecond);
-        EXPECT_LE(findOnset(pair.hard), framesPerMillisecond);
+        SCOPED_TRACE(decays[0]);
+        std::vector<juce::AudioBuffer<float>> layers;
+        std::vector<juce::AudioBuffer<float>> trimmed;
+        int longest = 0;
+        for (int layer = 0; layer < 3; ++layer)
+        {
+            const auto recording =
+                test::makeStruckTone(3.0, 0.05 * (layer + 1), 0.1f * float(layer + 1), decays[layer]);
+            layers.push_back(trimToSound(recording));
+            longest = std::max(longest, layers.back().getNumSamples());
+            trimmed.push_back(layers.back());
+        }
+        extendToLongest(layers);
+        for (int layer = 0; layer < 3; ++layer)
+        {
+            SCOPED_TRACE(layer);
+            const auto& extended = layers[size_t(layer)];
+            const auto& original = trimmed[size_t(layer)];
+            EXPECT_EQ(extended.getNumSamples(), longest);
+            EXPECT_LE(findOnset(extended), framesPerMillisecond);
+            // The sound is untouched and the extension silent.
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                for (int i = 0; i < original.getNumSamples(); i += 97)
+                    ASSERT_EQ(extended.getSample(channel, i), original.getSample(channel, i));
+                const int added = longest - original.getNumSamples();
+                EXPECT_EQ(extended.getMagnitude(channel, original.getNumSamples(), added), 0.0f);
+            }
+        }
     }
+}
+
+TEST(SoundFilter, DcAndRumbleGoTheToneStays)
+{
+    // A 220 Hz tone over a DC offset and rumble at 5 and 12 Hz, each half the tone's amplitude.
+    const int frames = 96000;
+    juce::AudioBuffer<float> audio(2, frames);
+    const auto sine = [](double hz, int i) { return std::sin(juce::MathConstants<double>::twoPi * hz * i / 48000.0); };
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < frames; ++i)
+            audio.setSample(channel, i, float(0.2 * sine(220.0, i) + 0.1 + 0.1 * sine(5.0, i) + 0.1 * sine(12.0, i)));
+    const auto before = measureSound(audio);
+    removeDcAndRumble(audio, 48000.0);
+    const auto after = measureSound(audio);
+
+    EXPECT_NEAR(before.dcOffset, 0.1, 1.0e-3);
+    EXPECT_LT(std::abs(after.dcOffset), 1.0e-4);
+    EXPECT_GT(before.belowCutoffDb, -25.0);
+    // 12 Hz is 0.6 of the cutoff: the two passes take it down by about 18 dB, 5 Hz by over 45 dB.
+    EXPECT_LT(after.belowCutoffDb, before.belowCutoffDb - 18.0);
+    // What is left is the tone at its own level: RMS 0.2 / sqrt 2, -23 dBFS.
+    EXPECT_NEAR(after.rmsDb, 20.0 * std::log10(0.2 / std::sqrt(2.0)), 0.3);
 }
 
 } // namespace

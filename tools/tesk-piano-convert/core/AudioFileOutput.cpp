@@ -5,12 +5,10 @@
 namespace tesk::convert
 {
 
-namespace
-{
 // JUCE's WAV writer stores 32-bit samples as IEEE floats, narrower ones as PCM.
-std::unique_ptr<juce::AudioFormatWriter> makeWriter(juce::AudioFormat& format,
-                                                    std::unique_ptr<juce::OutputStream> stream,
-                                                    double sampleRate, int channels, int bitsPerSample)
+std::unique_ptr<juce::AudioFormatWriter> createWriter(juce::AudioFormat& format,
+                                                      std::unique_ptr<juce::OutputStream> stream,
+                                                      double sampleRate, int channels, int bitsPerSample)
 {
 #if JUCE_MAJOR_VERSION >= 8
     using Format = juce::AudioFormatWriterOptions::SampleFormat;
@@ -28,21 +26,31 @@ std::unique_ptr<juce::AudioFormatWriter> makeWriter(juce::AudioFormat& format,
     return writer;
 #endif
 }
-} // namespace
+
+ConversionError cannotWrite(const juce::File& file)
+{
+    return ConversionError((file.getFullPathName() + ": cannot write").toStdString());
+}
+
+std::unique_ptr<juce::AudioFormatWriter> openWriter(juce::AudioFormat& format, const juce::File& file,
+                                                    double sampleRate, int channels, int bitsPerSample)
+{
+    file.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream>(file);
+    if (!stream->openedOk())
+        throw cannotWrite(file);
+    auto writer = createWriter(format, std::move(stream), sampleRate, channels, bitsPerSample);
+    if (writer == nullptr)
+        throw cannotWrite(file);
+    return writer;
+}
 
 void writeAudioFile(juce::AudioFormat& format, const juce::File& file, const juce::AudioBuffer<float>& audio,
                     double sampleRate, int bitsPerSample)
 {
-    const auto cannotWrite = [&file]
-    { return ConversionError((file.getFullPathName() + ": cannot write").toStdString()); };
-
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream>(file);
-    if (!stream->openedOk())
-        throw cannotWrite();
-    auto writer = makeWriter(format, std::move(stream), sampleRate, audio.getNumChannels(), bitsPerSample);
-    if (writer == nullptr || !writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()))
-        throw cannotWrite();
+    auto writer = openWriter(format, file, sampleRate, audio.getNumChannels(), bitsPerSample);
+    if (!writer->writeFromAudioSampleBuffer(audio, 0, audio.getNumSamples()))
+        throw cannotWrite(file);
     writer.reset(); // completes the header
 }
 

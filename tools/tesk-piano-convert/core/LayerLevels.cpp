@@ -2,6 +2,7 @@
 
 #include "PianoSetConversion.h"
 #include "Recording.h"
+#include "SetLayout.h"
 #include "SoundShaping.h"
 
 #include "samples/KeyMapLayout.h"
@@ -38,21 +39,24 @@ double brightnessHz(const juce::AudioBuffer<float>& audio, int start, int frames
     return setSampleRate / juce::MathConstants<double>::pi * std::asin(ratio / 2.0);
 }
 
-template <typename ReadRoot> LayerLevel measureLayer(int layer, ReadRoot&& readRoot)
+// Averages over `count` sounds, the note numbers first, first + spacing, ….
+template <typename ReadRoot>
+LayerLevel measureLayer(int layer, ReadRoot&& readRoot, int first = firstSampledRoot,
+                        int spacing = sampledRootSpacing, int count = sampledRootCount)
 {
     LayerLevel level;
     level.layer = layer;
     level.endDb = -200.0;
-    for (int index = 0; index < sampledRootCount; ++index)
+    for (int index = 0; index < count; ++index)
     {
-        const auto audio = readRoot(sampledRoot(index));
+        const auto audio = readRoot(first + spacing * index);
         const float peak = peakOf(audio);
         const int onset = findOnset(audio);
         const int frames = audio.getNumSamples();
-        level.peakDb += juce::Decibels::gainToDecibels(double(peak), -200.0) / sampledRootCount;
+        level.peakDb += juce::Decibels::gainToDecibels(double(peak), -200.0) / count;
         const int loudFrames = std::min(loudnessFrames, frames - onset);
-        level.attackDb += rmsDb(audio, onset, loudFrames) / sampledRootCount;
-        level.brightnessHz += std::log2(brightnessHz(audio, onset, loudFrames)) / sampledRootCount;
+        level.attackDb += rmsDb(audio, onset, loudFrames) / count;
+        level.brightnessHz += std::log2(brightnessHz(audio, onset, loudFrames)) / count;
         const int tail = std::min(frames, tailWindowFrames);
         float endPeak = 0.0f;
         for (int channel = 0; channel < audio.getNumChannels(); ++channel)
@@ -74,6 +78,15 @@ std::vector<LayerLevel> measureLayers(const juce::File& recordings, int firstLay
             measureLayer(layer, [&](int root)
                          { return readRecording(formats, noteRecording(recordings, root, layer)).audio; }));
     return levels;
+}
+
+LayerLevel measureReleases(const juce::File& recordings)
+{
+    juce::AudioFormatManager formats;
+    registerRecordingFormats(formats);
+    return measureLayer(
+        0, [&](int key) { return readRecording(formats, releaseRecording(recordings, key)).audio; }, lowestKey, 1,
+        keyCount);
 }
 
 LayerLevel measureSyntheticLayer(int layer)

@@ -22,6 +22,9 @@ struct LayerLevel
 // that cannot be read.
 std::vector<LayerLevel> measureLayers(const juce::File& recordings, int firstLayer, int lastLayer);
 
+// The same measures of the 88 key-release recordings, averaged over the keys (layer 0).
+LayerLevel measureReleases(const juce::File& recordings);
+
 // The same measures of the instrument's own synthetic layers (1 soft, 2 hard), which its
 // soft/hard blend was voiced with.
 LayerLevel measureSyntheticLayer(int layer);

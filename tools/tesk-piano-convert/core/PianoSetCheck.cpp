@@ -1,11 +1,13 @@
 #include "PianoSetCheck.h"
 
 #include "Recording.h"
+#include "SetLayout.h"
+#include "samples/SetLevels.h"
 #include "SoundShaping.h"
 
-#include "samples/KeyMapLayout.h"
-
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <map>
 
 namespace tesk::convert
 {
@@ -17,32 +19,68 @@ constexpr int onsetToleranceFrames = int(setSampleRate / 1000.0); // 1 ms
 struct SetFile
 {
     juce::String name;
-    int root = 0; // 0 for the noises
+    int root = 0; // 0 for every sound but the notes
 };
 
-std::vector<SetFile> setFiles()
+std::vector<SetFile> setFiles(int layers)
 {
     std::vector<SetFile> files;
     for (int index = 0; index < sampledRootCount; ++index)
-        for (const char* layer : {"v1", "v2"})
-            files.push_back(
-                {juce::String::formatted("note_%03d_%s.wav", sampledRoot(index), layer), sampledRoot(index)});
+        for (int layer = 1; layer <= layers; ++layer)
+            files.push_back({noteFileName(sampledRoot(index), layer), sampledRoot(index)});
+    for (int key = lowestKey; key <= highestKey; ++key)
+        files.push_back({releaseFileName(key)});
     for (int hammer = 1; hammer <= hammerSampleCount; ++hammer)
-        files.push_back({"hammer_" + juce::String(hammer) + ".wav"});
-    files.push_back({"pedal_down.wav"});
-    files.push_back({"pedal_up.wav"});
+        files.push_back({hammerFileName(hammer)});
+    for (const auto* pedal : pedalFileNames)
+        files.push_back({pedal});
     return files;
+}
+
+// The faults of one file's format; empty when it is 16-bit PCM stereo at 48 kHz.
+juce::StringArray formatFaults(const juce::AudioFormatReader& reader)
+{
+    juce::StringArray faults;
+    if (std::abs(reader.sampleRate - setSampleRate) > 0.5)
+        faults.add(juce::String(reader.sampleRate) + " Hz, not 48000 Hz");
+    if (reader.bitsPerSample != 16 || reader.usesFloatingPointData)
+        faults.add(juce::String(int(reader.bitsPerSample)) + (reader.usesFloatingPointData ? "-bit float" : "-bit") +
+                   ", not 16-bit PCM");
+    if (reader.numChannels != 2)
+        faults.add(juce::String(int(reader.numChannels)) + " channels, not 2");
+    return faults;
 }
 } // namespace
 
-juce::StringArray checkPianoSet(const juce::File& folder)
+int countSetLayers(const juce::File& folder)
 {
+    int layers = 0;
+    for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "note_*_v*.wav"))
+        layers = std::max(layers, file.getFileNameWithoutExtension().fromLastOccurrenceOf("_v", false, false).getIntValue());
+    return layers;
+}
+
+juce::StringArray checkPianoSet(const juce::File& folder, int expectedLayers)
+{
+    juce::StringArray faults;
+    const int layers = countSetLayers(folder);
+    if (expectedLayers != 0 && layers != expectedLayers)
+        faults.add("note_*: " + juce::String(layers) + " layers, expected " + juce::String(expectedLayers));
+    else if (layers < fewestSetLayers || layers > recordedLayers)
+        faults.add("note_*: " + juce::String(layers) + " layers, expected 2 to 16");
+
+    // Read as the instrument reads it, so a line it would skip counts as missing.
+    const auto levelsFile = folder.getChildFile(SetLevels::fileName);
+    const auto levels = SetLevels::readFrom(folder);
+    if (!levelsFile.existsAsFile())
+        faults.add(juce::String(SetLevels::fileName) + ": missing");
+    if (!folder.getChildFile("CREDITS.txt").existsAsFile())
+        faults.add("CREDITS.txt: missing");
+
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-
-    juce::StringArray faults;
-    std::map<int, juce::int64> softLength;
-    for (const auto& expected : setFiles())
+    std::map<int, juce::int64> rootLength;
+    for (const auto& expected : setFiles(std::clamp(layers, fewestSetLayers, recordedLayers)))
     {
         const auto file = folder.getChildFile(expected.name);
         std::unique_ptr<juce::AudioFormatReader> reader(file.existsAsFile() ? formats.createReaderFor(file)
@@ -52,8 +90,10 @@ juce::StringArray checkPianoSet(const juce::File& folder)
             faults.add(expected.name + ": missing or unreadable");
             continue;
         }
-        if (std::abs(reader->sampleRate - setSampleRate) > 0.5)
-            faults.add(expected.name + ": " + juce::String(reader->sampleRate) + " Hz, not 48000 Hz");
+        for (const auto& fault : formatFaults(*reader))
+            faults.add(expected.name + ": " + fault);
+        if (levelsFile.existsAsFile() && !levels.levelOf(expected.name).has_value())
+            faults.add(expected.name + ": no usable line in " + SetLevels::fileName);
         if (expected.root == 0)
             continue;
 
@@ -65,11 +105,11 @@ juce::StringArray checkPianoSet(const juce::File& folder)
             faults.add(expected.name + ": onset " + juce::String(onset / (setSampleRate / 1000.0), 2) +
                        " ms after the start");
 
-        if (expected.name.endsWith("_v1.wav"))
-            softLength[expected.root] = reader->lengthInSamples;
-        else if (softLength.count(expected.root) != 0 && softLength[expected.root] != reader->lengthInSamples)
-            faults.add(expected.name + ": " + juce::String(reader->lengthInSamples) +
-                       " frames, its soft layer " + juce::String(softLength[expected.root]));
+        // Every layer is compared with the first one of its root that was read.
+        const auto [first, isFirst] = rootLength.emplace(expected.root, reader->lengthInSamples);
+        if (!isFirst && first->second != reader->lengthInSamples)
+            faults.add(expected.name + ": " + juce::String(reader->lengthInSamples) + " frames, its root's first layer " +
+                       juce::String(first->second));
     }
     return faults;
 }

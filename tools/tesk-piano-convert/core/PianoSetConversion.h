@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
+#include <vector>
 
 namespace tesk::convert
 {
@@ -13,10 +14,12 @@ struct ConversionSettings
     // One folder holding the note recordings named like "C4v6.ogg" and "D#1v6.ogg", the pedal
     // recordings "pedalD1.*" and "pedalU1.*", and the key-release recordings "relN.ogg".
     juce::File recordings;
-    int softLayer = 0;
-    int hardLayer = 0;
+    // The recorded velocity layers (1 … 16) to install, softest first: they become _v1, _v2, ….
+    std::vector<int> layers;
     // One gain for every note, so the loudness ratios between keys and layers stay as recorded.
     float noteGainDb = 0.0f;
+    // One gain for every key-release sound, so their ratios between keys stay as recorded.
+    float releaseGainDb = 0.0f;
     // Created by the conversion; it must not exist yet.
     juce::File into;
 };
@@ -27,7 +30,12 @@ juce::String recordingNoteName(int midiNote);
 // The file a note recording of one velocity layer is read from ("C4v6.ogg").
 juce::File noteRecording(const juce::File& recordings, int midiNote, int layer);
 
-// Writes the instrument's files and CREDITS.txt. Everything is written into a scratch folder beside
+// The key-release recording of a key: "relN.ogg" counts the keys from A0 (rel1, MIDI 21) to C8
+// (rel88, MIDI 108).
+juce::File releaseRecording(const juce::File& recordings, int midiNote);
+
+// Writes the instrument's files, levels.txt and CREDITS.txt, telling `progress` each file's name as
+// it is written. Everything is written into a scratch folder beside
 // `into` and moved into place only when complete, so a failure (a ConversionError naming the file
 // at fault, thrown on) leaves nothing behind.
 void convertPianoSet(const ConversionSettings& settings,

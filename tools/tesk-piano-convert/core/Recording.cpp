@@ -11,18 +11,28 @@ namespace
 {
 // Shorter than any note or pedal noise; a file this short is damaged.
 constexpr juce::int64 shortestRecording = 64;
+// Far longer than the longest note (about 30 s); a header promising more is damaged, and reading it
+// would only exhaust memory.
+constexpr double longestRecordingSeconds = 300.0;
+// No recording decodes to more frames per byte of its file: even digital silence in FLAC takes a few
+// bytes for every few thousand frames. A header promising more is lying about the length.
+constexpr double mostFramesPerByte = 1000.0;
+// The rates recordings are made at; anything outside is a damaged header.
+constexpr double lowestRate = 8000.0, highestRate = 384000.0;
 
-[[noreturn]] void fail(const juce::File& file, const juce::String& what)
+[[noreturn]] void fail(const juce::String& name, const juce::String& what)
 {
-    throw ConversionError((file.getFullPathName() + ": " + what).toStdString());
+    throw ConversionError((name + ": " + what).toStdString());
 }
 
 // A WAV file's header states how many bytes of audio follow. A download cut short holds fewer,
 // and JUCE's reader quietly fills the missing part with silence, so the sizes are compared here.
-bool wavDataIsComplete(const juce::File& file)
+// The stream is left where it was.
+bool wavDataIsComplete(juce::InputStream& in)
 {
-    juce::FileInputStream in(file);
-    if (!in.openedOk() || juce::uint32(in.readInt()) != juce::ByteOrder::littleEndianInt("RIFF"))
+    const auto start = in.getPosition();
+    const juce::ScopeGuard rewind{[&] { in.setPosition(start); }};
+    if (juce::uint32(in.readInt()) != juce::ByteOrder::littleEndianInt("RIFF"))
         return true; // not a plain RIFF file: left to the reader
     in.readInt();
     if (juce::uint32(in.readInt()) != juce::ByteOrder::littleEndianInt("WAVE"))
@@ -68,7 +78,9 @@ juce::AudioBuffer<float> resample(const juce::AudioBuffer<float>& source, double
 
 void registerRecordingFormats(juce::AudioFormatManager& formats)
 {
-    formats.registerBasicFormats();
+    formats.registerFormat(new juce::WavAudioFormat(), true);
+    formats.registerFormat(new juce::AiffAudioFormat(), false);
+    formats.registerFormat(new juce::OggVorbisAudioFormat(), false);
 #if JUCE_USE_MP3AUDIOFORMAT
     formats.registerFormat(new juce::MP3AudioFormat(), false);
 #endif
@@ -76,28 +88,40 @@ void registerRecordingFormats(juce::AudioFormatManager& formats)
 
 Recording readRecording(juce::AudioFormatManager& formats, const juce::File& file)
 {
+    const auto name = file.getFullPathName();
     if (!file.existsAsFile())
-        fail(file, "missing");
-    if (file.hasFileExtension("wav") && !wavDataIsComplete(file))
-        fail(file, "truncated: the file holds less audio than its header states");
+        fail(name, "missing");
+    auto stream = std::make_unique<juce::FileInputStream>(file);
+    if (!stream->openedOk())
+        fail(name, "cannot be opened");
+    return decodeRecording(formats, std::move(stream), name);
+}
 
-    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(file));
+Recording decodeRecording(juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream,
+                          const juce::String& name)
+{
+    if (!wavDataIsComplete(*stream))
+        fail(name, "truncated: the file holds less audio than its header states");
+    const auto bytes = stream->getTotalLength();
+
+    std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(std::move(stream)));
     if (reader == nullptr)
-        fail(file, "not a recording any reader here can decode (damaged, or an unknown format)");
-    if (reader->numChannels < 1 || !(reader->sampleRate > 0.0))
-        fail(file, "damaged header (no channels or no sample rate)");
+        fail(name, "not a recording any reader here can decode (damaged, or an unknown format)");
+    if (reader->numChannels < 1 || !(reader->sampleRate >= lowestRate && reader->sampleRate <= highestRate))
+        fail(name, "damaged header (no channels or an implausible sample rate)");
     if (reader->lengthInSamples < shortestRecording ||
-        reader->lengthInSamples > std::numeric_limits<int>::max())
-        fail(file, "implausible length of " + juce::String(reader->lengthInSamples) + " frames");
+        double(reader->lengthInSamples) > longestRecordingSeconds * reader->sampleRate ||
+        (bytes > 0 && double(reader->lengthInSamples) > mostFramesPerByte * double(bytes)))
+        fail(name, "implausible length of " + juce::String(reader->lengthInSamples) + " frames");
 
     const int frames = int(reader->lengthInSamples);
     juce::AudioBuffer<float> decoded(2, frames);
     if (!reader->read(&decoded, 0, frames, 0, true, true))
-        fail(file, "the decoder stopped before the end (truncated or damaged)");
+        fail(name, "the decoder stopped before the end (truncated or damaged)");
     if (reader->numChannels == 1)
         decoded.copyFrom(1, 0, decoded, 0, 0, frames);
     if (!allFinite(decoded))
-        fail(file, "holds values that are not finite numbers");
+        fail(name, "holds values that are not finite numbers");
 
     const bool atSetRate = std::abs(reader->sampleRate - setSampleRate) < 0.5;
     return {atSetRate ? std::move(decoded) : resample(decoded, reader->sampleRate)};

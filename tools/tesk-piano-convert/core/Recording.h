@@ -21,8 +21,14 @@ struct Recording
 // download) or it decodes to values that are not finite.
 Recording readRecording(juce::AudioFormatManager& formats, const juce::File& file);
 
-// The format manager the converter reads with: JUCE's basic formats (WAV, AIFF, FLAC, Ogg Vorbis)
-// plus MP3 where this build of JUCE has it.
+// The same for a recording already in memory or on any stream; `name` stands for the file in the
+// messages.
+Recording decodeRecording(juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> stream,
+                          const juce::String& name);
+
+// The format manager the converter reads with: the formats the recordings come in (Ogg Vorbis, MP3
+// where this build of JUCE has it, and WAV for the decoded pedals) and AIFF. Nothing else is read,
+// so no other decoder is exposed to a damaged download.
 void registerRecordingFormats(juce::AudioFormatManager& formats);
 
 } // namespace tesk::convert

@@ -89,17 +89,17 @@ juce::AudioBuffer<float> trimToSound(const juce::AudioBuffer<float>& audio)
     return shaped;
 }
 
-LayerPair shapeLayerPair(const juce::AudioBuffer<float>& soft, const juce::AudioBuffer<float>& hard)
+void extendToLongest(std::vector<juce::AudioBuffer<float>>& layers)
 {
-    LayerPair pair{trimToSound(soft), trimToSound(hard)};
-    const int frames = std::max(pair.soft.getNumSamples(), pair.hard.getNumSamples());
-    for (auto* layer : {&pair.soft, &pair.hard})
+    int frames = 0;
+    for (const auto& layer : layers)
+        frames = std::max(frames, layer.getNumSamples());
+    for (auto& layer : layers)
     {
-        const int shapedFrames = layer->getNumSamples();
-        layer->setSize(layer->getNumChannels(), frames, true, true);
-        layer->clear(shapedFrames, frames - shapedFrames);
+        const int shapedFrames = layer.getNumSamples();
+        layer.setSize(layer.getNumChannels(), frames, true, true);
+        layer.clear(shapedFrames, frames - shapedFrames);
     }
-    return pair;
 }
 
 } // namespace tesk::convert

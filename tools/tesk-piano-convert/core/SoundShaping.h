@@ -2,14 +2,19 @@
 
 #include "Recording.h"
 
+#include <vector>
+
 namespace tesk::convert
 {
 
 // Where a sound starts: the first frame whose magnitude on either channel reaches this far below
 // the sound's peak. A piano's attack rises through it within a fraction of a millisecond.
 constexpr float onsetBelowPeakDb = 30.0f;
-// Where a tail ends: the sound has fallen this far below its peak and stays there.
-constexpr float tailBelowPeakDb = 70.0f;
+// Where a tail ends: the sound has fallen this far below its peak and stays there (the 60 dB of a
+// reverberation time). The soft layers' recordings end in their noise floor before they fall 70 dB,
+// so every layer of a root runs as long as its recording; 60 dB keeps all 16 layers of 16-bit
+// files under 1.3 GB (70 dB: 1.313 GB, 60 dB: 1.286 GB).
+constexpr float tailBelowPeakDb = 60.0f;
 // A recording still this loud at its last frame was cut off mid-sound.
 constexpr float cutOffBelowPeakDb = 40.0f;
 
@@ -37,12 +42,8 @@ bool endsMidSound(const juce::AudioBuffer<float>& audio);
 // at its tail with a fade to silence.
 juce::AudioBuffer<float> trimToSound(const juce::AudioBuffer<float>& audio);
 
-// The soft and hard layer of one root, shaped, and of one length: the shorter one is extended
-// with silence, because a voice ends where its soft layer does and must not cut the hard one.
-struct LayerPair
-{
-    juce::AudioBuffer<float> soft, hard;
-};
-LayerPair shapeLayerPair(const juce::AudioBuffer<float>& soft, const juce::AudioBuffer<float>& hard);
+// The layers of one root brought to one length, the longest: the shorter ones are extended with
+// silence, because a voice may cross-fade between layers and must not find one of them ended.
+void extendToLongest(std::vector<juce::AudioBuffer<float>>& layers);
 
 } // namespace tesk::convert
