@@ -79,8 +79,12 @@ NoteStrike strikeNote(int note, float velocity, const KeySlot& key, const NoteOn
                                          (attack::atNoVelocity - attack::velocityShortening * v);
     strike.attackStep = static_cast<float>(1.0 / std::max(r * attackSeconds, attack::shortestSamples));
 
+    // With many layers the recordings' own brightness follows the touch; the dynamics' share of
+    // the tone then follows it too, so a soft strike is as dark as the soft layers it plays.
+    const double dynamicsShare = key.layerCount > 2 ? tone::dynamicsHz * std::pow(v, tone::manyLayersDynamicsExponent)
+                                                    : tone::dynamicsHz;
     const double toneHz = (tone::baseHz + tone::velocityHz * std::pow(v, tone::velocityExponent) +
-                           tone::dynamicsHz * d - tone::characterHz * c + tone::keyHz * k) *
+                           dynamicsShare * d - tone::characterHz * c + tone::keyHz * k) *
                           context.voicing.brightness;
     const double cutoff =
         toneHz < tone::lowestHz ? tone::lowestHz : std::min(toneHz, tone::highestOfRate * r);

@@ -116,6 +116,7 @@ inline constexpr double baseHz = 290.0;
 inline constexpr double velocityHz = 5200.0;
 inline constexpr double velocityExponent = 1.75;
 inline constexpr double dynamicsHz = 1800.0;
+inline constexpr double manyLayersDynamicsExponent = 1.0; // dynamicsHz × v^this with many layers
 inline constexpr double characterHz = 750.0;
 inline constexpr double keyHz = 950.0;
 inline constexpr double lowestHz = 240.0;

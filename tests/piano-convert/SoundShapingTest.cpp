@@ -25,6 +25,58 @@ float largestStep(const juce::AudioBuffer<float>& audio, int start, int end)
     return step / test::peakOf(audio);
 }
 
+// A decaying tone with a few partials, starting `delay` frames in.
+juce::AudioBuffer<float> struckTone(int delay, float level)
+{
+    juce::AudioBuffer<float> tone(2, 12000);
+    tone.clear();
+    for (int i = delay; i < tone.getNumSamples(); ++i)
+    {
+        const double t = (i - delay) / 48000.0;
+        double v = 0.0;
+        for (int partial = 1; partial <= 6; ++partial)
+            v += std::sin(juce::MathConstants<double>::twoPi * 261.6 * partial * t) / partial;
+        for (int channel = 0; channel < 2; ++channel)
+            tone.setSample(channel, i, float(level * std::exp(-3.0 * t) * v));
+    }
+    return tone;
+}
+
+// Where a layer's sound lines up best with another's: the lag of the first's frames against the
+// second's with the largest product.
+int bestLag(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    int best = 0;
+    double most = -1e300;
+    for (int lag = -100; lag <= 100; ++lag)
+    {
+        double sum = 0.0;
+        for (int i = 200; i < 4800; ++i)
+            sum += double(a.getSample(0, i + lag)) * b.getSample(0, i);
+        if (sum > most)
+        {
+            most = sum;
+            best = lag;
+        }
+    }
+    return best;
+}
+
+TEST(SoundShaping, LayersOfARootAreLinedUpToTheSampleByDelayingOnly)
+{
+    // Struck 25 frames early, 40 late and on time: the loudest layer, on time, stays where it is
+    // but the earliest one now starts at frame 0, so only delays were needed.
+    std::vector<juce::AudioBuffer<float>> layers{struckTone(40, 0.2f), struckTone(0, 0.5f), struckTone(15, 0.9f)};
+    alignLayers(layers);
+    EXPECT_EQ(bestLag(layers[0], layers[1]), 0);
+    EXPECT_EQ(bestLag(layers[1], layers[2]), 0);
+    EXPECT_EQ(layers[0].getNumSamples(), 12000) << "the latest layer is not delayed";
+    EXPECT_EQ(layers[1].getNumSamples(), 12040);
+    EXPECT_EQ(layers[2].getNumSamples(), 12025);
+    for (const auto& layer : layers)
+        EXPECT_LT(std::abs(layer.getSample(0, 0)), 1e-6f) << "nothing cut from a strike's start";
+}
+
 TEST(SoundShaping, LeadingSilenceIsCutSoTheOnsetOpensTheFile)
 {
     for (const double silence : {0.0, 0.0004, 0.25, 1.5})

@@ -14,7 +14,8 @@ namespace tesk::convert
 
 namespace
 {
-constexpr int onsetToleranceFrames = int(setSampleRate / 1000.0); // 1 ms
+// 1 ms, and the most a layer is delayed to line up with its louder neighbour.
+constexpr int onsetToleranceFrames = int(setSampleRate / 1000.0) + longestDelayFrames;
 
 struct SetFile
 {

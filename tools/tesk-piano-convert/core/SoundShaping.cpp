@@ -1,5 +1,6 @@
 #include "SoundShaping.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tesk::convert
@@ -87,6 +88,65 @@ juce::AudioBuffer<float> trimToSound(const juce::AudioBuffer<float>& audio)
             values[frames - 1 - i] *= raisedCosine(float(i) / float(fade));
     }
     return shaped;
+}
+
+namespace
+{
+// How alike `layer` shifted by `lag` frames (its frame lag + i against the reference's i) is to
+// the reference over the window: their correlation.
+double likeness(const juce::AudioBuffer<float>& layer, const juce::AudioBuffer<float>& reference, int lag)
+{
+    double shared = 0.0, own = 0.0, theirs = 0.0;
+    const int frames = std::min({alignWindowFrames, reference.getNumSamples(), layer.getNumSamples() - std::max(lag, 0)});
+    for (int channel = 0; channel < std::min(layer.getNumChannels(), reference.getNumChannels()); ++channel)
+    {
+        const float* a = layer.getReadPointer(channel);
+        const float* b = reference.getReadPointer(channel);
+        for (int i = std::max(0, -lag); i < frames; ++i)
+        {
+            shared += double(a[i + lag]) * b[i];
+            own += double(a[i + lag]) * a[i + lag];
+            theirs += double(b[i]) * b[i];
+        }
+    }
+    return own > 0.0 && theirs > 0.0 ? shared / std::sqrt(own * theirs) : 0.0;
+}
+
+// The layer with `frames` frames of silence before it.
+juce::AudioBuffer<float> delayed(const juce::AudioBuffer<float>& layer, int frames)
+{
+    juce::AudioBuffer<float> moved(layer.getNumChannels(), layer.getNumSamples() + frames);
+    moved.clear();
+    for (int channel = 0; channel < layer.getNumChannels(); ++channel)
+        moved.copyFrom(channel, frames, layer, channel, 0, layer.getNumSamples());
+    return moved;
+}
+} // namespace
+
+void alignLayers(std::vector<juce::AudioBuffer<float>>& layers)
+{
+    if (layers.size() < 2)
+        return;
+    // How far each layer must be delayed for its sound to line up with the next louder one's,
+    // from the loudest down; then all delays made as small as they can be. Layers are only ever
+    // delayed, never cut at the start: the first frames of a strike are its hammer.
+    std::vector<int> delay(layers.size(), 0);
+    for (size_t k = layers.size() - 1; k-- > 0;)
+    {
+        int best = 0;
+        double bestLikeness = -2.0;
+        for (int lag = -alignSearchFrames; lag <= alignSearchFrames; ++lag)
+            if (const double l = likeness(layers[k], layers[k + 1], lag); l > bestLikeness)
+            {
+                bestLikeness = l;
+                best = lag;
+            }
+        delay[k] = delay[k + 1] - best;
+    }
+    const int earliest = *std::min_element(delay.begin(), delay.end());
+    for (size_t k = 0; k < layers.size(); ++k)
+        if (const int d = std::min(delay[k] - earliest, longestDelayFrames); d > 0)
+            layers[k] = delayed(layers[k], d);
 }
 
 void extendToLongest(std::vector<juce::AudioBuffer<float>>& layers)

@@ -42,6 +42,16 @@ bool endsMidSound(const juce::AudioBuffer<float>& audio);
 // at its tail with a fade to silence.
 juce::AudioBuffer<float> trimToSound(const juce::AudioBuffer<float>& audio);
 
+// The layers of one root lined up to the sample: each one delayed by at most longestDelayFrames
+// so that its first alignWindowFrames match the next louder layer's best (searched within
+// alignSearchFrames either way). A voice mixes two neighbouring layers; onsets that differ by a
+// fraction of a millisecond put their upper partials out of phase, and the mix comes out hollow
+// and dull midway between them.
+constexpr int alignSearchFrames = 96;   // 2 ms at 48 kHz
+constexpr int longestDelayFrames = 192; // 4 ms
+constexpr int alignWindowFrames = 4800; // the first 100 ms
+void alignLayers(std::vector<juce::AudioBuffer<float>>& layers);
+
 // The layers of one root brought to one length, the longest: the shorter ones are extended with
 // silence, because a voice may cross-fade between layers and must not find one of them ended.
 void extendToLongest(std::vector<juce::AudioBuffer<float>>& layers);
