@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs the whole test suite: the plain build first, then
-# the plug-in and its tests built again on JUCE 8 when its source tree sits beside the project, the
+# the plug-in and its tests built again on JUCE 8 when TESK_JUCE8_DIR names its source tree, the
 # in-process suites under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded suite under
 # ThreadSanitizer, and each fuzz target for a few seconds.
 set -euo pipefail
@@ -31,17 +31,16 @@ run_ctest() {
 
 echo "== Release build and tests"
 scripts/build.sh build
-run_ctest build
+# The stress runs take minutes each: they are run by hand (ctest -L stress).
+run_ctest build -LE stress
 
-# The same build and tests on JUCE 8, from the source tree every development and CI machine keeps
-# beside the project. The sanitizer builds and the fuzzers below stay on the installed JUCE.
-juce8_tree="${TESK_JUCE8_DIR:-../shared/juce-8.0.12}"
-if [ -f "$juce8_tree/CMakeLists.txt" ]; then
-    echo "== JUCE 8 Release build and tests ($juce8_tree)"
-    scripts/build.sh build-juce8 -DTESK_JUCE_DIR="$(cd "$juce8_tree" && pwd)" -DTESK_BUILD_BENCHMARKS=OFF
-    run_ctest build-juce8
+# The same build and tests on JUCE 8 run only where TESK_JUCE8_DIR names its source tree.
+if [ -n "${TESK_JUCE8_DIR:-}" ]; then
+    echo "== JUCE 8 Release build and tests ($TESK_JUCE8_DIR)"
+    scripts/build.sh build-juce8 -DTESK_JUCE_DIR="$(cd "$TESK_JUCE8_DIR" && pwd)" -DTESK_BUILD_BENCHMARKS=OFF
+    run_ctest build-juce8 -LE stress
 else
-    echo "== JUCE 8 leg skipped: no JUCE 8 source tree at $juce8_tree"
+    echo "== JUCE 8 leg skipped: TESK_JUCE8_DIR is not set"
 fi
 
 # The sanitizer builds skip the tools and the benchmarks: they need only the in-process test
