@@ -26,7 +26,10 @@ TEST(ToolDeath, ASignalIsNamedAndTheCoreLeftBehindIsTraced)
     EXPECT_TRUE(description.startsWith("died of signal 11 (Segmentation fault)")) << description;
     // Where the kernel leaves the core beside the process, the report traces it.
     if (!description.contains("no core file"))
-        EXPECT_TRUE(description.contains("#0 ") || description.contains("gdb is not installed")) << description;
+    {
+        EXPECT_TRUE(description.contains("#0 ") || description.contains("gdb is not installed"))
+            << description;
+    }
 }
 
 TEST(ToolDeath, OrdinaryExitCodesAreNoDeath)

@@ -46,14 +46,6 @@ FakeRecordings::FakeRecordings()
     convert::writeWav(folder / "pedalU1.wav", makeStruckTone(0.5, 0.01, 0.2f, 0.04, 44100.0), 44100.0, 16);
 }
 
-float peakOf(const juce::AudioBuffer<float>& audio)
-{
-    float peak = 0.0f;
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        peak = std::max(peak, audio.getMagnitude(channel, 0, audio.getNumSamples()));
-    return peak;
-}
-
 juce::AudioBuffer<float> readWhole(const juce::File& file, double* sampleRate)
 {
     juce::AudioFormatManager formats;
