@@ -5,15 +5,18 @@
 # static objects) shows here with the command, what it printed and a stack trace of every thread
 # from its core file.
 #
-# Usage: render-startup-stress.sh TESK-RENDER VST3-BUNDLE [RUNS [AT-ONCE]]
-# Works as well on a sanitizer build of the tool and the bundle: a sanitizer's report counts as a
-# death.
+# Usage: render-startup-stress.sh TESK-RENDER RUNS AT-ONCE BUNDLE...
+# The bundles (VST3, LV2) take turns. Works as well on a sanitizer build of the tool and the
+# bundles: a sanitizer's report counts as a death.
 set -uo pipefail
 
 tool=$(realpath "$1")
-bundle=$(realpath "$2")
-runs=${3:-400}
-at_once=${4:-4}
+runs=$2
+at_once=$3
+bundles=()
+for bundle in "${@:4}"; do
+    bundles+=("$(realpath "$bundle")")
+done
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tesk-render-stress-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
@@ -26,6 +29,7 @@ echo "not a MIDI file" >"$scratch/text.mid"
 # anything loads, one after the module has loaded, a listing, a state save and a short render.
 command_count=7
 set_arguments() {
+    local bundle=${bundles[$(($1 / command_count % ${#bundles[@]}))]}
     case $(($1 % command_count)) in
     0) arguments=(help) expected=0 ;;
     1) arguments=(render "$scratch/absent.vst3" "$scratch/note.mid" out.wav) expected=1 ;;
