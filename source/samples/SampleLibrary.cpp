@@ -42,7 +42,12 @@ std::shared_ptr<const SampleLibrary> loadSampleLibrary(const juce::File& folder)
                     sounds[size_t(sound)] = loadWavSample(
                         formats, folder.getChildFile(setSoundFileName(sound)), setSoundRootNote(sound));
                 });
-        runOnAllCores(jobs);
+        // A file whose loading throws (a length claimed past any memory) gets its stand-in below.
+        runOnAllCores(jobs, [&folder](size_t sound, const std::string& what) {
+            const auto file = folder.getChildFile(setSoundFileName(int(sound)));
+            juce::Logger::writeToLog("Tesk Piano: " + file.getFullPathName() + " could not be loaded (" + what
+                                     + "); its synthetic stand-in plays");
+        });
     }
     for (int sound = 0; sound < setSoundCount; ++sound)
         if (sounds[size_t(sound)] == nullptr)
