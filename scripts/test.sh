@@ -67,17 +67,22 @@ TESK_TARGETS="tesk-tests-concurrency" scripts/build.sh build-tsan -DTESK_SANITIZ
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest build-tsan -L concurrency
 
 echo "== Fuzzing"
-fuzz_targets=(state process wav)
+fuzz_targets=(state process wav preset)
 CC=clang CXX=clang++ TESK_TARGETS="tesk-fuzz-seeds ${fuzz_targets[*]/#/tesk-fuzz-}" \
     scripts/build.sh build-fuzz -DTESK_FUZZ=ON "${sanitizer_options[@]}"
 build-fuzz/tests/fuzz/tesk-fuzz-seeds build-fuzz/corpus
+# Seeds kept in the tree join the generated ones.
+for seeds in tests/fuzz/seeds/*/; do
+    target=$(basename "$seeds")
+    mkdir -p build-fuzz/corpus/"$target"
+    cp "$seeds"* build-fuzz/corpus/"$target"/
+done
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tests/fuzz/ubsan-suppressions.txt"
-# An input that takes longer than 60 s counts as a hang; one that needs more than 2 GB as a leak. The
-# first input of the processor target also builds the synthetic piano, which under the fuzzing
-# instrumentation takes close to 20 s on a busy two-core machine.
+# An input that takes longer than 20 s counts as a hang; one that needs more than 2 GB as a leak.
+# The processor target builds its synthetic piano once, before its first input (LLVMFuzzerInitialize).
 for target in "${fuzz_targets[@]}"; do
     if build-fuzz/tests/fuzz/tesk-fuzz-"$target" -max_total_time="${TESK_FUZZ_SECONDS:-20}" -print_final_stats=1 \
-        -timeout=60 \
+        -timeout=20 \
         -artifact_prefix=build-fuzz/ build-fuzz/corpus/"$target" 2>"$log"; then
         passed=$((passed + 1))
         grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/fuzz $target: /"
