@@ -28,7 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const auto ids = parameterIds();
     static const auto file = juce::File::getSpecialLocation(juce::File::tempDirectory)
                                  .getChildFile("tesk-fuzz-preset-" + juce::String(getpid()) + ".tpreset");
-    file.replaceWithData(data, size);
+    {
+        // Overwritten in place: faster than replaceWithData's temporary file and rename.
+        juce::FileOutputStream out(file);
+        out.setPosition(0);
+        out.truncate();
+        out.write(data, size);
+    }
 
     const auto content = tesk::UserPresetFile::read(file, ids, voicingCount);
     if (!content.has_value())
