@@ -11,14 +11,20 @@ namespace
 constexpr int deliveriesPerSecond = 60;
 } // namespace
 
-ControllerWriteBack::ControllerWriteBack()
+ControllerWriteBack::~ControllerWriteBack()
+{
+    stopTimer();
+}
+
+void ControllerWriteBack::startDelivering()
 {
     startTimerHz(deliveriesPerSecond);
 }
 
-ControllerWriteBack::~ControllerWriteBack()
+void ControllerWriteBack::stopDelivering()
 {
     stopTimer();
+    deliver();
 }
 
 void ControllerWriteBack::attach(int slot, juce::RangedAudioParameter& parameter)

@@ -28,7 +28,6 @@ class ControllerWriteBack : private juce::Timer
 public:
     static constexpr int slotCount = 3;
 
-    ControllerWriteBack();
     ~ControllerWriteBack() override;
 
     // The parameter each slot writes to; set once, before any use.
@@ -45,6 +44,11 @@ public:
 
     // Hands every record over to its parameter, notifying the host. Not for the audio thread.
     void deliver();
+
+    // Message thread: deliveries on a timer while an editor is open (no thread runs for them
+    // otherwise); stopping delivers what is left.
+    void startDelivering();
+    void stopDelivering();
 
 private:
     void timerCallback() override { deliver(); }

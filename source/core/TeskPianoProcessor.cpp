@@ -42,9 +42,22 @@ TeskPianoProcessor::TeskPianoProcessor()
 juce::AudioProcessorEditor* TeskPianoProcessor::createEditor()
 {
     auto* editor = new TeskPianoEditor(*this);
-    ++editorWatch.open;
-    editor->addComponentListener(&editorWatch);
+    editorWatch.opened(*editor);
     return editor;
+}
+
+void TeskPianoProcessor::EditorWatch::opened(juce::Component& editor)
+{
+    if (open++ == 0)
+        writeBack.startDelivering();
+    editor.addComponentListener(this);
+}
+
+void TeskPianoProcessor::EditorWatch::componentBeingDeleted(juce::Component& editor)
+{
+    editor.removeComponentListener(this);
+    if (--open == 0)
+        writeBack.stopDelivering();
 }
 
 bool TeskPianoProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const

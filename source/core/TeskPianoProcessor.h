@@ -120,13 +120,13 @@ private:
     // controllerWriteBack; with none, straight to the parameters, as the host expects.
     struct EditorWatch : juce::ComponentListener
     {
+        explicit EditorWatch(ControllerWriteBack& w) : writeBack(w) {}
+        void opened(juce::Component& editor);
+        void componentBeingDeleted(juce::Component& editor) override;
+
+        ControllerWriteBack& writeBack;
         std::atomic<int> open{0};
-        void componentBeingDeleted(juce::Component& editor) override
-        {
-            editor.removeComponentListener(this);
-            --open;
-        }
-    } editorWatch;
+    } editorWatch{controllerWriteBack};
 
     juce::File userPresetFolder; // none: the data folder's
     juce::String userPresetName; // written and read on the message thread only
