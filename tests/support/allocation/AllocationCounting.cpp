@@ -26,7 +26,10 @@ void count()
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 
-#include <sanitizer/allocator_interface.h>
+// From the sanitizers' allocator interface (sanitizer/allocator_interface.h, which GCC does not
+// install): the hooks run on every allocation and release the sanitizer's allocator makes.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                         void (*freeHook)(const volatile void*));
 
 namespace
 {
