@@ -39,7 +39,10 @@ juce::MidiMessage anyMessage(FuzzedDataProvider& input)
         auto body = input.ConsumeBytes<uint8_t>(input.ConsumeIntegralInRange(0, longestSysEx));
         for (auto& byte : body)
             byte &= 0x7f;
-        return juce::MidiMessage::createSysExMessage(body.data(), static_cast<int>(body.size()));
+        // An empty vector's data() may be null, which JUCE's memcpy must not be given.
+        static constexpr uint8_t nothing = 0;
+        return juce::MidiMessage::createSysExMessage(body.empty() ? &nothing : body.data(),
+                                                     static_cast<int>(body.size()));
     }
     if (status > 0xf0)
         return juce::MidiMessage(0xf8); // other system messages: the clock stands for them all
