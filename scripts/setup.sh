@@ -10,6 +10,7 @@ packages=(
     xvfb xauth x11-apps imagemagick
     clang libclang-rt-14-dev libfuzzer-14-dev
     lilv-utils lv2-dev
+    gdb
 )
 if [ "${1:-}" = "--piano" ]; then
     packages+=(mpg123)

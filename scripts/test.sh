@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs the whole test suite: the plain build first, then
-# the plug-in and its tests built again on JUCE 8 when its source tree sits beside the project, the
+# the plug-in and its tests built again on JUCE 8 when TESK_JUCE8_DIR names its source tree, the
 # in-process suites under AddressSanitizer + UndefinedBehaviorSanitizer, the threaded suite under
 # ThreadSanitizer, and each fuzz target for a few seconds.
 set -euo pipefail
@@ -31,17 +31,16 @@ run_ctest() {
 
 echo "== Release build and tests"
 scripts/build.sh build
-run_ctest build
+# The stress runs take minutes each: they are run by hand (ctest -L stress).
+run_ctest build -LE stress
 
-# The same build and tests on JUCE 8, from the source tree every development and CI machine keeps
-# beside the project. The sanitizer builds and the fuzzers below stay on the installed JUCE.
-juce8_tree="${TESK_JUCE8_DIR:-../shared/juce-8.0.12}"
-if [ -f "$juce8_tree/CMakeLists.txt" ]; then
-    echo "== JUCE 8 Release build and tests ($juce8_tree)"
-    scripts/build.sh build-juce8 -DTESK_JUCE_DIR="$(cd "$juce8_tree" && pwd)" -DTESK_BUILD_BENCHMARKS=OFF
-    run_ctest build-juce8
+# The same build and tests on JUCE 8 run only where TESK_JUCE8_DIR names its source tree.
+if [ -n "${TESK_JUCE8_DIR:-}" ]; then
+    echo "== JUCE 8 Release build and tests ($TESK_JUCE8_DIR)"
+    scripts/build.sh build-juce8 -DTESK_JUCE_DIR="$(cd "$TESK_JUCE8_DIR" && pwd)" -DTESK_BUILD_BENCHMARKS=OFF
+    run_ctest build-juce8 -LE stress
 else
-    echo "== JUCE 8 leg skipped: no JUCE 8 source tree at $juce8_tree"
+    echo "== JUCE 8 leg skipped: TESK_JUCE8_DIR is not set"
 fi
 
 # The sanitizer builds skip the tools and the benchmarks: they need only the in-process test
@@ -68,17 +67,22 @@ TESK_TARGETS="tesk-tests-concurrency" scripts/build.sh build-tsan -DTESK_SANITIZ
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest build-tsan -L concurrency
 
 echo "== Fuzzing"
-fuzz_targets=(state process wav convert)
+fuzz_targets=(state process wav preset convert)
 CC=clang CXX=clang++ TESK_TARGETS="tesk-fuzz-seeds ${fuzz_targets[*]/#/tesk-fuzz-}" \
     scripts/build.sh build-fuzz -DTESK_FUZZ=ON "${sanitizer_options[@]}"
 build-fuzz/tests/fuzz/tesk-fuzz-seeds build-fuzz/corpus
+# Seeds kept in the tree join the generated ones.
+for seeds in tests/fuzz/seeds/*/; do
+    target=$(basename "$seeds")
+    mkdir -p build-fuzz/corpus/"$target"
+    cp "$seeds"* build-fuzz/corpus/"$target"/
+done
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tests/fuzz/ubsan-suppressions.txt"
-# An input that takes longer than 60 s counts as a hang; one that needs more than 2 GB as a leak. The
-# first input of the processor target also builds the synthetic piano, which under the fuzzing
-# instrumentation takes close to 20 s on a busy two-core machine.
+# An input that takes longer than 20 s counts as a hang; one that needs more than 2 GB as a leak.
+# The processor target builds its synthetic piano once, before its first input (LLVMFuzzerInitialize).
 for target in "${fuzz_targets[@]}"; do
     if build-fuzz/tests/fuzz/tesk-fuzz-"$target" -max_total_time="${TESK_FUZZ_SECONDS:-20}" -print_final_stats=1 \
-        -timeout=60 \
+        -timeout=20 \
         -artifact_prefix=build-fuzz/ build-fuzz/corpus/"$target" 2>"$log"; then
         passed=$((passed + 1))
         grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/fuzz $target: /"

@@ -30,6 +30,22 @@ constexpr ParameterIndex sustainParameter = parameterIndex(ParamIds::sustain);
 constexpr ParameterIndex dynamicsParameter = parameterIndex(ParamIds::dynamics);
 constexpr ParameterIndex expressionParameter = parameterIndex(ParamIds::expression);
 
+// Note-off, note-on, controller and pitch-wheel messages: the only ones the instrument plays, all
+// three bytes long.
+inline bool isPlayedMidiMessage(const juce::uint8* data, int numBytes)
+{
+    if (numBytes != 3)
+        return false;
+    switch (data[0] & 0xf0)
+    {
+    case 0x80:
+    case 0x90:
+    case 0xb0:
+    case 0xe0: return true;
+    default: return false;
+    }
+}
+
 template <typename Engine>
 void TeskPianoProcessor::prepareToPlayWith(Engine& target, double sampleRate, int maximumBlockSize)
 {
@@ -37,7 +53,7 @@ void TeskPianoProcessor::prepareToPlayWith(Engine& target, double sampleRate, in
     target.prepare(sampleRate, maximumBlockSize);
 
     // A pedal held in the parameter must survive a re-preparation of the engine.
-    const float sustain = rawValue(sustainParameter);
+    const float sustain = currentValue(sustainParameter);
     lastSustain.store(sustain, std::memory_order_relaxed);
     target.setSustain(isSustainAmountDown(sustain), sustain);
 }
@@ -73,7 +89,7 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
         playUiEvent(uiEvents[static_cast<size_t>(start2 + i)]);
     uiEventFifo.finishedRead(size1 + size2);
 
-    const float sustain = rawValue(sustainParameter);
+    const float sustain = currentValue(sustainParameter);
     if (std::abs(sustain - lastSustain.load(std::memory_order_relaxed)) > sustainPollDeadBand)
     {
         lastSustain.store(sustain, std::memory_order_relaxed);
@@ -95,6 +111,10 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
             rendered = position;
         }
 
+        // Only the channel messages below are played. Anything else (SysEx above all, for which
+        // juce::MidiMessage allocates past eight bytes) is dropped before a message is built.
+        if (!isPlayedMidiMessage(metadata.data, metadata.numBytes))
+            continue;
         const auto message = metadata.getMessage();
         if (message.isNoteOn())
         {
@@ -114,21 +134,21 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
             case MidiControllers::sustain:
                 target.setSustain(isSustainControllerDown(value), amount);
                 lastSustain.store(amount, std::memory_order_relaxed);
-                setParameterNotifyingHost(sustainParameter, amount);
+                writeBackFromAudioThread(sustainParameter, amount);
                 break;
             case MidiControllers::sostenuto: target.setSostenuto(value > switchPedalDownAbove); break;
             case MidiControllers::softPedal: target.setSoftPedal(value > switchPedalDownAbove); break;
             case MidiControllers::modulationWheel:
                 params.dynamics = amount;
-                setParameterNotifyingHost(dynamicsParameter, amount);
+                writeBackFromAudioThread(dynamicsParameter, amount);
                 break;
             case MidiControllers::expression:
                 params.expression = amount;
-                setParameterNotifyingHost(expressionParameter, amount);
+                writeBackFromAudioThread(expressionParameter, amount);
                 break;
             case MidiControllers::resetAllControllers:
                 lastSustain.store(0.0f, std::memory_order_relaxed);
-                setParameterNotifyingHost(sustainParameter, 0.0f);
+                writeBackFromAudioThread(sustainParameter, 0.0f);
                 target.resetControllers();
                 break;
             case MidiControllers::allNotesOff:

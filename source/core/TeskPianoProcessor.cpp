@@ -7,6 +7,21 @@
 namespace tesk
 {
 
+namespace
+{
+// The parameters that MIDI controllers move, each with its slot in the write-back.
+constexpr ParameterIndex writtenBack[ControllerWriteBack::slotCount]{sustainParameter, dynamicsParameter,
+                                                                     expressionParameter};
+
+int writeBackSlot(ParameterIndex index)
+{
+    for (int slot = 0; slot < ControllerWriteBack::slotCount; ++slot)
+        if (writtenBack[slot] == index)
+            return slot;
+    return -1;
+}
+} // namespace
+
 TeskPianoProcessor::TeskPianoProcessor()
     : juce::AudioProcessor(BusesProperties().withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       apvts(*this, nullptr, "TeskPianoParams", createParameterLayout())
@@ -17,6 +32,8 @@ TeskPianoProcessor::TeskPianoProcessor()
         parameters[i] = apvts.getParameter(parameterTable[i].id);
         jassert(rawValues[i] != nullptr && parameters[i] != nullptr);
     }
+    for (int slot = 0; slot < ControllerWriteBack::slotCount; ++slot)
+        controllerWriteBack.attach(slot, *parameters[writtenBack[slot]]);
 
     setLatencySamples(0);
     applyPreset(0);
@@ -24,7 +41,23 @@ TeskPianoProcessor::TeskPianoProcessor()
 
 juce::AudioProcessorEditor* TeskPianoProcessor::createEditor()
 {
-    return new TeskPianoEditor(*this);
+    auto* editor = new TeskPianoEditor(*this);
+    editorWatch.opened(*editor);
+    return editor;
+}
+
+void TeskPianoProcessor::EditorWatch::opened(juce::Component& editor)
+{
+    if (open++ == 0)
+        writeBack.startDelivering();
+    editor.addComponentListener(this);
+}
+
+void TeskPianoProcessor::EditorWatch::componentBeingDeleted(juce::Component& editor)
+{
+    editor.removeComponentListener(this);
+    if (--open == 0)
+        writeBack.stopDelivering();
 }
 
 bool TeskPianoProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -89,18 +122,48 @@ EngineParams TeskPianoProcessor::takeParameterSnapshot() const
 {
     EngineParams params;
     for (ParameterIndex i = 0; i < parameterTable.size(); ++i)
-        parameterTable[i].snapshotField.write(params, rawValue(i));
+        parameterTable[i].snapshotField.write(params, currentValue(i));
     return params;
+}
+
+float TeskPianoProcessor::currentValue(ParameterIndex index) const
+{
+    const int slot = writeBackSlot(index);
+    if (slot >= 0)
+        if (const auto pending = controllerWriteBack.pending(slot))
+            return *pending;
+    return rawValue(index);
 }
 
 void TeskPianoProcessor::setParameterNotifyingHost(ParameterIndex index, float plainValue)
 {
+    // A value set here is newer than a controller's move still waiting for the same parameter.
+    if (const int slot = writeBackSlot(index); slot >= 0)
+        controllerWriteBack.discard(slot);
     auto* parameter = parameters[index];
     parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
 }
 
+void TeskPianoProcessor::writeBackFromAudioThread(ParameterIndex index, float plainValue)
+{
+    if (editorWatch.open.load() == 0)
+    {
+        setParameterNotifyingHost(index, plainValue);
+        return;
+    }
+    const int slot = writeBackSlot(index);
+    jassert(slot >= 0);
+    controllerWriteBack.post(slot, plainValue);
+    // A block played on the message thread (an offline host, a test) hands the value over at once.
+    const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
+        controllerWriteBack.deliver();
+}
+
 void TeskPianoProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
+    // A controller's move not yet handed to its parameter belongs in the state.
+    controllerWriteBack.deliver();
     auto state = apvts.copyState();
     state.setProperty("presetIndex", presetIndex.load(std::memory_order_relaxed), nullptr);
     state.setProperty(EditorScale::stateAttribute, editorScale.load(std::memory_order_relaxed), nullptr);

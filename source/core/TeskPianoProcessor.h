@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ControllerWriteBack.h"
 #include "core/EditorScale.h"
 #include "core/FactoryPresets.h"
 #include "core/ParameterTable.h"
@@ -96,7 +97,12 @@ private:
     void queueUiEvent(const UiEvent& event);
     EngineParams takeParameterSnapshot() const;
     float rawValue(ParameterIndex index) const { return rawValues[index]->load(std::memory_order_relaxed); }
+    // The value the audio thread plays with: a controller's move that the parameter does not hold
+    // yet, or else the parameter's.
+    float currentValue(ParameterIndex index) const;
     void setParameterNotifyingHost(ParameterIndex index, float plainValue);
+    // A controller's move of its parameter, from the block callback (ControllerWriteBack).
+    void writeBackFromAudioThread(ParameterIndex index, float plainValue);
     void replaceParameterState(juce::ValueTree tree);
     std::optional<UserPresetContent> readUserPreset(const juce::File& file) const;
 
@@ -107,6 +113,20 @@ private:
     // Looked up once: the audio thread writes controller moves through these without a search by name.
     std::array<std::atomic<float>*, parameterTable.size()> rawValues{};
     std::array<juce::RangedAudioParameter*, parameterTable.size()> parameters{};
+    ControllerWriteBack controllerWriteBack;
+
+    // The editors open on this instance. Their parameter attachments must not be told of a
+    // controller's move on the audio thread, so while one is open the moves go through
+    // controllerWriteBack; with none, straight to the parameters, as the host expects.
+    struct EditorWatch : juce::ComponentListener
+    {
+        explicit EditorWatch(ControllerWriteBack& w) : writeBack(w) {}
+        void opened(juce::Component& editor);
+        void componentBeingDeleted(juce::Component& editor) override;
+
+        ControllerWriteBack& writeBack;
+        std::atomic<int> open{0};
+    } editorWatch{controllerWriteBack};
 
     juce::File userPresetFolder; // none: the data folder's
     juce::String userPresetName; // written and read on the message thread only

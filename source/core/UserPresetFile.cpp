@@ -3,6 +3,8 @@
 #include "core/PlainNumber.h"
 #include "core/StateBlob.h"
 
+#include <cmath>
+#include <limits>
 #include <set>
 
 namespace tesk::UserPresetFile
@@ -63,7 +65,8 @@ std::optional<UserPresetContent> read(const juce::File& file, const std::vector<
         if (std::find(parameterIds.begin(), parameterIds.end(), id) == parameterIds.end())
             continue;
         const auto value = plainNumber(parameter->getStringAttribute("value"));
-        if (!value.has_value() || !seen.insert(id).second)
+        // A finite double past float's range ("1e300") would become an infinite value.
+        if (!value.has_value() || std::abs(*value) > std::numeric_limits<float>::max() || !seen.insert(id).second)
             return std::nullopt;
         content.values.emplace_back(id, static_cast<float>(*value));
     }

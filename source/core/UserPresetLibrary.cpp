@@ -1,5 +1,7 @@
 #include "core/UserPresetLibrary.h"
 
+#include "common/KillSafeFile.h"
+
 #include <algorithm>
 
 namespace tesk
@@ -76,17 +78,7 @@ bool UserPresetLibrary::write(const juce::String& name, const juce::String& text
     if (file.getParentDirectory() != folder)
         return false;
 
-    // File::replaceWithText would move a half-written file into place when the disk fills up.
-    juce::TemporaryFile temporary(file, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out(temporary.getFile());
-        if (!out.openedOk() || !out.writeText(text, false, false, "\n"))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temporary.overwriteTargetFileWithTemporary();
+    return KillSafeFile::replaceWithText(file, text);
 }
 
 bool UserPresetLibrary::remove(const juce::String& name) const

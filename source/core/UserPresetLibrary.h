@@ -32,9 +32,9 @@ public:
     // The file for a name that problemWithName accepts.
     juce::File fileFor(const juce::String& name) const;
 
-    // Writes a preset's text under a usable name, replacing a preset of that name. The text goes
-    // to a hidden temporary file first and is then moved into place, so a failed write never
-    // leaves a half-written preset behind.
+    // Writes a preset's text under a usable name, replacing a preset of that name. A failed write,
+    // or a process killed while writing, leaves the old preset or the new one, never a part of one
+    // or a stray file (KillSafeFile).
     bool write(const juce::String& name, const juce::String& text) const;
     bool remove(const juce::String& name) const;
 

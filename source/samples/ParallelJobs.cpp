@@ -2,24 +2,60 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 
 namespace tesk
 {
 
-void runOnAllCores(const std::vector<std::function<void()>>& jobs)
+namespace
 {
+std::string describe(const std::exception_ptr& failure)
+{
+    try
+    {
+        std::rethrow_exception(failure);
+    }
+    catch (const std::exception& e)
+    {
+        return e.what();
+    }
+    catch (...)
+    {
+        return "an exception of unknown type";
+    }
+}
+} // namespace
+
+void runOnAllCores(const std::vector<std::function<void()>>& jobs, const JobFailureHandler& onFailure)
+{
+    // One slot per job, written only by the thread that ran it.
+    std::vector<std::exception_ptr> failures(jobs.size());
     std::atomic<size_t> next{0};
     const auto work = [&]
     {
         for (size_t job = next++; job < jobs.size(); job = next++)
-            jobs[job]();
+        {
+            try
+            {
+                jobs[job]();
+            }
+            catch (...)
+            {
+                failures[job] = std::current_exception();
+            }
+        }
     };
 
     const auto cores = size_t(std::max(1u, std::thread::hardware_concurrency()));
+    const auto helperCount = std::min(cores, jobs.size()) - std::min<size_t>(1, jobs.size());
+    // Room for every helper first: a vector that grew (and could fail to) with threads already
+    // running would end the process.
     std::vector<std::thread> helpers;
-    for (size_t i = 1; i < std::min(cores, jobs.size()); ++i)
+    helpers.reserve(helperCount);
+    for (size_t i = 0; i < helperCount; ++i)
     {
         try
         {
@@ -33,6 +69,15 @@ void runOnAllCores(const std::vector<std::function<void()>>& jobs)
     work();
     for (auto& helper : helpers)
         helper.join();
+
+    for (size_t job = 0; job < failures.size(); ++job)
+    {
+        if (failures[job] == nullptr)
+            continue;
+        if (!onFailure)
+            std::rethrow_exception(failures[job]);
+        onFailure(job, describe(failures[job]));
+    }
 }
 
 } // namespace tesk

@@ -1,5 +1,9 @@
 #include "samples/SampleFolderDiscovery.h"
 
+#include "common/KillSafeFile.h"
+
+#include <algorithm>
+
 namespace tesk
 {
 
@@ -37,18 +41,23 @@ void writeProductInfoIfMissing(const juce::File& product)
     if (info.existsAsFile())
         return;
     const auto text = productInfoText();
-    info.replaceWithData(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    KillSafeFile::replaceWithData(info, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 // Copies only what is missing by name, so a user's own replacement files are never overwritten.
+// A copy cut short by a kill leaves no file of that name, and the probe file goes last: until the
+// whole set is there the folder is not usable, so the next start copies what is missing.
 void copyMissingSamples(const juce::File& from, const juce::File& to)
 {
     to.createDirectory();
-    for (const auto& source : from.findChildFiles(juce::File::findFiles, false, "*.wav"))
+    auto sources = from.findChildFiles(juce::File::findFiles, false, "*.wav");
+    std::stable_partition(sources.begin(), sources.end(),
+                          [](const juce::File& source) { return source.getFileName() != probeSampleName; });
+    for (const auto& source : sources)
     {
         const auto target = to.getChildFile(source.getFileName());
         if (!target.existsAsFile())
-            source.copyFileTo(target);
+            KillSafeFile::copy(source, target);
     }
 }
 } // namespace

@@ -125,7 +125,12 @@ std::shared_ptr<const SampleLibrary> loadSampleLibrary(const juce::File& folder)
         for (int sound = 0; sound < allSoundCount; ++sound)
             jobs.emplace_back([&sounds, &folder, &levels, sound]
                               { sounds[size_t(sound)] = loadSetSound(folder, levels, sound); });
-        runOnAllCores(jobs);
+        // A file whose loading throws (a length claimed past any memory) plays as if it were missing.
+        runOnAllCores(jobs, [&folder](size_t sound, const std::string& what) {
+            const auto file = folder.getChildFile(setSoundFileName(int(sound)));
+            juce::Logger::writeToLog("Tesk Piano: " + file.getFullPathName() + " could not be loaded (" + what
+                                     + "); it plays as if it were missing");
+        });
     }
 
     // How many layers the set has: the highest one any root has.

@@ -1,4 +1,5 @@
 #include "core/TeskPianoProcessor.h"
+#include "support/Levels.h"
 #include "support/Performance.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +36,11 @@ TEST(EditorAndAudioThreads, PlayTogetherForSecondsOfAudio)
             ++blocksPlayed;
             auto midi = test::eventsInBlock(performance.midi, start, blockSize);
             processor.processBlock(buffer, midi);
-            const float magnitude = buffer.getMagnitude(0, blockSize);
-            if (!std::isfinite(magnitude))
+            const float magnitude = test::peakOf(buffer, -1, 0, blockSize);
+            if (std::isnan(magnitude))
                 allFinite = false;
-            peak = std::max(peak.load(), magnitude);
+            else
+                peak = std::max(peak.load(), magnitude);
             for (int note = 0; note < 128; note += 16)
                 (void) processor.engine.keyStates[static_cast<size_t>(note)].load(std::memory_order_relaxed);
         }

@@ -1,4 +1,5 @@
 #include "core/TeskPianoProcessor.h"
+#include "support/Levels.h"
 #include "support/WavFileWriter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -81,7 +82,9 @@ TEST(SharedSampleLibrary, TwoThreadsConstructingAndPreparingAtOnceLoadItOnce)
             {
                 instances[which]->processBlock(buffer, midi);
                 midi.clear();
-                peaks[which] = std::max(peaks[which], buffer.getMagnitude(0, 256));
+                // A NaN block leaves NaN behind: the checks below fail on it.
+                const float peak = test::peakOf(buffer, -1, 0, 256);
+                peaks[which] = std::isnan(peak) ? peak : std::max(peaks[which], peak);
             }
         };
         std::thread playFirst(play, size_t(0)), playSecond(play, size_t(1));

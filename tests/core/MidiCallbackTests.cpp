@@ -1,7 +1,11 @@
 #include "core/ProcessBlock.h"
+#include "support/Levels.h"
+#include "support/ParameterChangeCounter.h"
 #include "support/RecordingEngine.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace tesk
 {
@@ -75,7 +79,7 @@ TEST(MidiCallback, ClearsTheBufferBeforeRendering)
 
     RecordingEngine engine;
     processor.processBlockWith(engine, buffer, {});
-    EXPECT_EQ(buffer.getMagnitude(0, 64), 0.0f);
+    EXPECT_EQ(test::peakOf(buffer), 0.0f);
 }
 
 TEST(MidiCallback, NotesAndVelocities)
@@ -171,6 +175,73 @@ TEST(MidiCallback, ModulationAndExpressionChangeOnlyTheRestOfTheBlock)
 
     EXPECT_FLOAT_EQ(parameterValue(processor, "dynamics"), 1.0f);
     EXPECT_FLOAT_EQ(parameterValue(processor, "expression"), 0.0f);
+}
+
+// With an editor open, the controllers' parameter writes on a real audio thread wait for the
+// message thread, where the editor's attachments can be told without harm; meanwhile the audio
+// thread plays with them.
+TEST(MidiCallback, WithTheEditorOpenControllersReachTheParametersThroughTheMessageThread)
+{
+    TeskPianoProcessor processor;
+    const std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+    test::ParameterChangeCounter counter(processor);
+    const float dynamicsBefore = parameterValue(processor, "dynamics");
+    ASSERT_NE(dynamicsBefore, 1.0f);
+
+    RecordingEngine later;
+    std::thread audio(
+        [&]
+        {
+            runBlock(processor, {{controller(1, 127), 0}, {controller(64, 127), 0}, {controller(11, 0), 0}});
+            later = runBlock(processor, {});
+        });
+    audio.join();
+
+    // Nothing reached the parameters or the host from the audio thread...
+    EXPECT_EQ(parameterValue(processor, "dynamics"), dynamicsBefore);
+    EXPECT_EQ(counter.changes, 0);
+    // ...yet the next block played with the moved values, and the pedal was not sent again.
+    const auto renders = later.callsNamed("render");
+    ASSERT_EQ(renders.size(), 1u);
+    EXPECT_EQ(renders[0].params.dynamics, 1.0f);
+    EXPECT_EQ(renders[0].params.expression, 0.0f);
+    EXPECT_TRUE(later.callsNamed("sustain").empty());
+
+    // The message thread's next timer tick hands them over and tells the host.
+    for (int tick = 0; tick < 200 && parameterValue(processor, "expression") != 0.0f; ++tick)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    EXPECT_EQ(parameterValue(processor, "dynamics"), 1.0f);
+    EXPECT_EQ(parameterValue(processor, "sustain"), 1.0f);
+    EXPECT_EQ(parameterValue(processor, "expression"), 0.0f);
+    EXPECT_EQ(counter.changes, 3);
+}
+
+TEST(MidiCallback, APresetAppliedAfterAControllerMoveKeepsItsValues)
+{
+    TeskPianoProcessor processor;
+    const std::unique_ptr<juce::AudioProcessorEditor> editor(processor.createEditorIfNeeded());
+    std::thread([&] { runBlock(processor, {{controller(1, 127), 0}}); }).join();
+    processor.applyPreset(1);
+    const float presetDynamics = parameterValue(processor, "dynamics");
+    ASSERT_NE(presetDynamics, 1.0f);
+
+    for (int tick = 0; tick < 20; ++tick)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    EXPECT_EQ(parameterValue(processor, "dynamics"), presetDynamics) << "the older controller move must not win";
+}
+
+TEST(MidiCallback, WithNoEditorControllersOnTheAudioThreadMoveTheParametersAtOnce)
+{
+    TeskPianoProcessor processor;
+    std::thread([&] { runBlock(processor, {{controller(1, 127), 0}, {controller(64, 127), 0}}); }).join();
+    EXPECT_EQ(parameterValue(processor, "dynamics"), 1.0f);
+    EXPECT_EQ(parameterValue(processor, "sustain"), 1.0f);
+
+    // Once the editor is gone, the same holds again.
+    processor.createEditorIfNeeded();
+    delete processor.getActiveEditor();
+    std::thread([&] { runBlock(processor, {{controller(1, 0), 0}}); }).join();
+    EXPECT_EQ(parameterValue(processor, "dynamics"), 0.0f);
 }
 
 TEST(MidiCallback, PitchWheelCoversTwoSemitones)
@@ -271,8 +342,8 @@ TEST(MidiCallback, MonoOutputCarriesSoundOnItsOnlyChannel)
     {
         processor.processBlock(buffer, midi);
         midi.clear();
-        const float peak = buffer.getMagnitude(0, 0, 512);
-        ASSERT_TRUE(std::isfinite(peak));
+        const float peak = test::peakOf(buffer, 0, 0, 512);
+        ASSERT_FALSE(std::isnan(peak));
         loudest = std::max(loudest, peak);
     }
     EXPECT_GT(loudest, 1.0e-3f);

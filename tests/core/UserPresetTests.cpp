@@ -149,8 +149,7 @@ TEST_F(UserPresetFixture, DamagedOrForeignFilesChangeNothing)
         files.push_back(folder.get().getNonexistentChildFile("bad", ".tpreset", false));
         files.back().replaceWithText(text);
     }
-    // A whole preset with one value that is not a number.
-    auto withWord = folder / "word.tpreset";
+    // A whole preset with one value that is not a number, or one that a float cannot hold.
     {
         UserPresetContent content;
         for (const auto& parameter : parameterTable)
@@ -158,9 +157,12 @@ TEST_F(UserPresetFixture, DamagedOrForeignFilesChangeNothing)
         const auto whole = folder / "whole.tpreset";
         whole.replaceWithText(UserPresetFile::textOf(content));
         ASSERT_TRUE(processor.isReadableUserPreset(whole)) << "the same preset with numbers only is readable";
-        withWord.replaceWithText(
-            UserPresetFile::textOf(content).replaceFirstOccurrenceOf("value=\"0.5\"", "value=\"loud\""));
-        files.push_back(withWord);
+        for (const auto* value : {"loud", "1e300", "-4e38", "1e39"})
+        {
+            files.push_back(folder / (juce::String("value ") + value + ".tpreset"));
+            files.back().replaceWithText(UserPresetFile::textOf(content).replaceFirstOccurrenceOf(
+                "value=\"0.5\"", juce::String("value=\"") + value + "\""));
+        }
     }
 
     for (const auto& file : files)

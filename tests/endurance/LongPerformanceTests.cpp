@@ -1,4 +1,5 @@
 #include "core/TeskPianoProcessor.h"
+#include "support/Levels.h"
 #include "support/allocation/AllocationCounting.h"
 #include "support/Performance.h"
 
@@ -50,16 +51,12 @@ Outcome play(TeskPianoProcessor& processor, const test::Performance& performance
             outcome.audioThreadAllocations += watch.count();
         }
 
-        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-        {
-            const auto range = juce::FloatVectorOperations::findMinAndMax(buffer.getReadPointer(channel), blockSize);
-            if (!std::isfinite(range.getStart()) || !std::isfinite(range.getEnd()))
-                outcome.allFinite = false;
-            const float peak = std::max(std::abs(range.getStart()), std::abs(range.getEnd()));
-            outcome.peak = std::max(outcome.peak, peak);
-            if (start >= lastSecondFrom)
-                outcome.lastSecondPeak = std::max(outcome.lastSecondPeak, peak);
-        }
+        const float peak = test::peakOf(buffer, -1, 0, blockSize);
+        if (std::isnan(peak))
+            outcome.allFinite = false;
+        outcome.peak = std::max(outcome.peak, peak);
+        if (start >= lastSecondFrom)
+            outcome.lastSecondPeak = std::max(outcome.lastSecondPeak, peak);
     }
     return outcome;
 }
@@ -102,7 +99,7 @@ TEST(LongPerformance, HostBlockSizesThatChangeEveryBlockAreHandled)
             processor.processBlock(buffer, midi);
             allocations += watch.count();
         }
-        ASSERT_LE(buffer.getMagnitude(0, size), clipCeiling);
+        ASSERT_LE(test::peakOf(buffer, -1, 0, size), clipCeiling);
         start += size;
     }
     EXPECT_EQ(allocations, 0);

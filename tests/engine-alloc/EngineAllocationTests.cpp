@@ -1,4 +1,4 @@
-// Counts every allocation made while the engine plays, through a replaced global operator new.
+// Counts every allocation made while the engine plays, through the replaced allocators.
 // It lives in a test program of its own so the replacement touches no other suite.
 
 #include "engine/PianoEngine.h"
@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <thread>
 
 namespace tesk
 {
@@ -112,12 +116,74 @@ TEST(EngineAllocation, NoneWhileStreamedVoicesPlay)
     }
 }
 
-TEST(EngineAllocation, TheCounterSeesAllocations)
+// Called through volatile pointers, so that the compiler cannot pair an allocation with its release
+// and remove both.
+void* (*volatile cMalloc)(size_t) = std::malloc;
+void* (*volatile cCalloc)(size_t, size_t) = std::calloc;
+void* (*volatile cRealloc)(void*, size_t) = std::realloc;
+void* (*volatile cAlignedAlloc)(size_t, size_t) = std::aligned_alloc;
+void (*volatile cFree)(void*) = std::free;
+
+// Every block passes through here on its way back, so that the compiler cannot drop a new-expression
+// whose result is never used.
+void* volatile lastBlock = nullptr;
+
+template <typename T>
+T* kept(T* block)
+{
+    lastBlock = block;
+    return block;
+}
+
+struct alignas(64) CacheLine
+{
+    float values[16];
+};
+
+struct AllocationCase
+{
+    const char* name;
+    std::function<void()> allocateAndRelease;
+};
+
+const AllocationCase everyKindOfAllocation[]{
+    {"OperatorNew", [] { delete kept(new std::vector<float>(100)); }},
+    {"ArrayNew", [] { delete[] kept(new float[100]); }},
+    {"AlignedNew", [] { delete kept(new CacheLine()); }},
+    {"AlignedArrayNew", [] { delete[] kept(new CacheLine[4]); }},
+    {"NothrowNew", [] { delete kept(new (std::nothrow) int(3)); }},
+    {"Malloc", [] { cFree(cMalloc(100)); }},
+    {"Calloc", [] { cFree(cCalloc(10, 10)); }},
+    {"Realloc", [] { cFree(cRealloc(nullptr, 100)); }},
+    {"AlignedAlloc", [] { cFree(cAlignedAlloc(64, 128)); }},
+    {"PosixMemalign",
+     []
+     {
+         void* memory = nullptr;
+         ASSERT_EQ(posix_memalign(&memory, 64, 128), 0);
+         cFree(memory);
+     }},
+    {"JuceString", [] { juce::String text("more than a short string's inline bytes"); text << 12345; }},
+};
+
+TEST(EngineAllocation, TheCounterSeesEveryKindOfAllocation)
+{
+    for (const auto& c : everyKindOfAllocation)
+    {
+        test::ScopedAllocationWatch watch;
+        c.allocateAndRelease();
+        EXPECT_GE(watch.count(), 1) << c.name;
+    }
+}
+
+TEST(EngineAllocation, TheCounterWatchesOnlyItsOwnThread)
 {
     test::ScopedAllocationWatch watch;
-    auto p = std::make_unique<std::vector<float>>(100);
-    EXPECT_NE(p, nullptr);
-    EXPECT_GE(watch.count(), 2);
+    std::thread([] { cFree(cMalloc(100)); }).join();
+    const long afterOtherThread = watch.count();
+    // Starting the thread allocated here; its malloc on the other thread is not counted.
+    cFree(cMalloc(100));
+    EXPECT_EQ(watch.count(), afterOtherThread + 1);
 }
 
 } // namespace

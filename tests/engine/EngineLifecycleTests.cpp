@@ -292,9 +292,7 @@ TEST(EngineRender, WritesTwoChannelsOverwritingAndMarksNotClear)
             EXPECT_EQ(x[99], 7.0f) << channels << " " << c;
             EXPECT_EQ(x[500], 7.0f) << channels << " " << c;
             const bool written = c < 2;
-            float p = 0.0f;
-            for (int i = 100; i < 500; ++i)
-                p = std::max(p, std::abs(x[i]));
+            const float p = peakOf(x + 100, 400);
             if (written)
                 EXPECT_TRUE(p > 0.001f && p < 0.96f) << channels << " " << c << " " << p;
             else

@@ -2,6 +2,7 @@
 
 #include "engine/PianoEngine.h"
 #include "samples/KeyMapLayout.h"
+#include "support/Levels.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -146,12 +147,10 @@ inline Stereo render(PianoEngine& engine, int numSamples, const EngineParams& pa
     return out;
 }
 
+// NaN when any sample in the range is not finite (support/Levels.h).
 inline float peak(const std::vector<float>& x, size_t from = 0, size_t to = SIZE_MAX)
 {
-    float p = 0.0f;
-    for (size_t i = from; i < std::min(to, x.size()); ++i)
-        p = std::max(p, std::abs(x[i]));
-    return p;
+    return peakOf(x, from, to);
 }
 
 inline double rms(const std::vector<float>& x, size_t from = 0, size_t to = SIZE_MAX)

@@ -254,10 +254,7 @@ TEST(MicBuses, MonoInputGivesAStereoAmbience)
     s.levels[MicId::ambience] = 1.0f;
     const auto x = sine(300.0);
     const auto run = runMics(buses, s, x, x, silence, silence);
-    double difference = 0.0;
-    for (size_t i = 1300; i < size_t(n); ++i)
-        difference = std::max(difference, double(std::abs(run.mixL[i] - run.mixR[i])));
-    EXPECT_GT(difference, 0.05);
+    EXPECT_GT(largestDifference(run.mixL, run.mixR, 1300), 0.05f);
 }
 
 TEST(MicBuses, WithAllMicsOffOnlyTheNoisesRemainScaledByExpression)

@@ -79,10 +79,9 @@ TEST(NonNumberParameters, EachNumberFallsBackAndTheOutputStaysFinite)
         auto engine = test::makeEngine();
         engine->noteOn(60, 0.8f);
         const auto out = test::render(*engine, 9600, params);
-        bool finite = true;
-        for (size_t i = 0; i < out.left.size(); ++i)
-            finite = finite && std::isfinite(out.left[i]) && std::isfinite(out.right[i]);
-        EXPECT_TRUE(finite) << "number " << number;
+        EXPECT_TRUE(test::allFinite(out.left.data(), out.left.size())
+                    && test::allFinite(out.right.data(), out.right.size()))
+            << "number " << number;
         EXPECT_GT(test::peak(out.left, 4800), 1.0e-3f) << "number " << number << " still sounds";
     }
 }

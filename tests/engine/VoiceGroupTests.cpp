@@ -95,13 +95,8 @@ TEST_P(GroupedVoices, SoundLikeTheirOwnRender)
         played += n;
     }
 
-    float worst = 0.0f;
-    for (int i = 0; i < total; ++i)
-    {
-        worst = std::max(worst, std::abs(outL[size_t(i)] - refL[size_t(i)]));
-        worst = std::max(worst, std::abs(outR[size_t(i)] - refR[size_t(i)]));
-    }
-    EXPECT_LE(worst, 2.0e-6f);
+    EXPECT_LE(largestDifference(outL.data(), refL.data(), size_t(total)), 2.0e-6f);
+    EXPECT_LE(largestDifference(outR.data(), refR.data(), size_t(total)), 2.0e-6f);
     EXPECT_GT(peak(refL), 0.001f);
 }
 

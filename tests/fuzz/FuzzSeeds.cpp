@@ -122,6 +122,35 @@ void writeRecordingSeeds(const juce::File& folder)
     }
 }
 
+// Compressed formats under a WAV file's name: the loader hands a file that is not a WAV or AIFF
+// container to whichever reader takes it.
+void writeCompressedSeeds(const juce::File& folder)
+{
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    juce::AudioBuffer<float> sound(2, 2000);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < sound.getNumSamples(); ++i)
+            sound.setSample(channel, i, 0.5f * std::sin(0.05f * static_cast<float>(i + 7 * channel)));
+
+    const std::pair<juce::AudioFormat*, const char*> formats[]{{&flac, "flac-named-wav.wav"},
+                                                                {&ogg, "ogg-named-wav.wav"}};
+    for (const auto& [format, name] : formats)
+    {
+        // The writer owns its stream and finishes the file when it is deleted; the bytes stay in
+        // the block.
+        juce::MemoryBlock bytes;
+        auto stream = std::make_unique<juce::MemoryOutputStream>(bytes, false);
+        std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(stream.get(), 44100.0, 2, 16, {}, 0));
+        if (writer == nullptr)
+            continue; // a JUCE built without this codec
+        stream.release();
+        writer->writeFromAudioSampleBuffer(sound, 0, sound.getNumSamples());
+        writer.reset();
+        writeSeed(folder, name, bytes.getData(), bytes.getSize());
+    }
+}
+
 void writeProcessSeeds(const juce::File& folder)
 {
     // rate choice, parameter-change count, preset flag, block size and channels, then 5-byte events
@@ -130,6 +159,11 @@ void writeProcessSeeds(const juce::File& folder)
         {1, 0, 0, 0x02, 0x00, 2, 0, 0x90, 60, 100, 50, 0, 0x80, 60, 0},
         {1, 0, 0, 0x01, 0x00, 2, 0, 0xb0, 64, 127, 10, 0, 0x90, 48, 90, 20, 0, 0x90, 52, 70, 200, 0, 0xb0, 64, 0},
         {0, 1, 0, 0x00, 0x40, 1, 0, 0xe0, 0, 0, 30, 0, 0xb0, 1, 127, 60, 0, 0xb0, 123, 0},
+        // A note, then SysEx (a body length byte and its bytes) longer than a MidiMessage holds
+        // inline, then the note's end.
+        {1, 0, 0, 0x01, 0x00, 2, 0, 0x90, 60, 100, 5, 0, 0xf0, 20, 0x43, 0x10, 0x4c, 0x00, 0x00, 0x7e, 0x00,
+         0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48, 0x49, 0x4a, 0x4b, 0x4c, 0x4d, 0x4e, 0x4f, 80, 0,
+         0x80, 60, 0},
     };
     int index = 0;
     for (const auto& seed : seeds)
@@ -151,6 +185,7 @@ int main(int argc, char** argv)
     const auto root = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]);
     writeStateSeeds(root.getChildFile("state"));
     writeSoundFileSeeds(root.getChildFile("wav"));
+    writeCompressedSeeds(root.getChildFile("wav"));
     writeProcessSeeds(root.getChildFile("process"));
     writeRecordingSeeds(root.getChildFile("convert"));
     scratch.deleteRecursively();

@@ -1,17 +1,20 @@
-// Plays arbitrary MIDI streams through the processor at arbitrary block sizes, with parameters set
-// through their parameter objects to anything at all, NaN and infinities included. The output must
-// always be finite and inside the soft clipper's ceiling.
+// Plays arbitrary MIDI streams, SysEx included, through the processor at arbitrary block sizes, with
+// parameters set through their parameter objects to anything at all, NaN and infinities included.
+// The output must always be finite and inside the soft clipper's ceiling.
 
 #include "fuzz/FuzzSupport.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <limits>
+#include <vector>
 
 namespace
 {
 constexpr float clipCeiling = 0.96f;
 constexpr int largestBlock = 4096;
+constexpr int longestSysEx = 300;
+double preparedRate = 0.0;
 
 float anyNormalisedValue(FuzzedDataProvider& input)
 {
@@ -30,18 +33,37 @@ juce::MidiMessage anyMessage(FuzzedDataProvider& input)
     const auto data2 = input.ConsumeIntegral<uint8_t>() & 0x7f;
     if (status < 0x80)
         return juce::MidiMessage::controllerEvent(1 + (status & 0x0f), data1, data2);
-    if (status >= 0xf0)
-        return juce::MidiMessage(0xf8); // system messages: the clock stands for them all
+    if (status == 0xf0)
+    {
+        // SysEx of any length up to a few hundred bytes, its body taken from the input.
+        auto body = input.ConsumeBytes<uint8_t>(input.ConsumeIntegralInRange(0, longestSysEx));
+        for (auto& byte : body)
+            byte &= 0x7f;
+        // An empty vector's data() may be null, which JUCE's memcpy must not be given.
+        static constexpr uint8_t nothing = 0;
+        return juce::MidiMessage::createSysExMessage(body.empty() ? &nothing : body.data(),
+                                                     static_cast<int>(body.size()));
+    }
+    if (status > 0xf0)
+        return juce::MidiMessage(0xf8); // other system messages: the clock stands for them all
     return juce::MidiMessage(status, data1, data2);
 }
 } // namespace
+
+// The processor and its sample library (the synthetic piano, which takes many seconds to build
+// under the fuzzing instrumentation) are made once, before the first input and its time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    preparedRate = 48000.0;
+    tesk::fuzz::sharedProcessor().prepareToPlay(preparedRate, largestBlock);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     auto& processor = tesk::fuzz::sharedProcessor();
     FuzzedDataProvider input(data, size);
 
-    static double preparedRate = 0.0;
     static constexpr double rates[]{44100.0, 48000.0, 96000.0, 22050.0, 8000.0, 0.0};
     const double rate = rates[input.ConsumeIntegralInRange<size_t>(0, std::size(rates) - 1)];
     if (rate != preparedRate)

@@ -22,7 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const bool looksLikeAiff = size >= 4 && std::memcmp(data, "FORM", 4) == 0;
     const auto& file = looksLikeAiff ? aiffFile : wavFile;
-    file.replaceWithData(data, size);
+    {
+        // Overwritten in place: faster than replaceWithData's temporary file and rename.
+        juce::FileOutputStream out(file);
+        out.setPosition(0);
+        out.truncate();
+        out.write(data, size);
+    }
     const auto sample = tesk::loadWavSample(*formats, file, 60);
     if (sample == nullptr)
         return 0;

@@ -1,8 +1,8 @@
 #include "HostTestSupport.h"
 
-#include <gtest/gtest.h>
+#include "ToolDeath.h"
 
-#include <iostream>
+#include <gtest/gtest.h>
 
 namespace tesk::hosttest
 {
@@ -36,22 +36,24 @@ render::LoadedPlugin loadPreparedPlugin(double sampleRate, int blockSize)
     return render::loadPreparedPlugin(pluginBundle(), sampleRate, blockSize);
 }
 
-namespace
-{
 // juce::ChildProcess reports a child killed by a signal as exit code 0, so the tool runs under a
-// shell that turns such a death into 128 + the signal's number, as shells do.
-constexpr int firstSignalExitCode = 128;
-
-ToolResult runRenderToolOnce(const juce::StringArray& arguments)
+// shell that turns such a death into 128 + the signal's number, as shells do. The shell works in a
+// scratch folder of its own with core files allowed, so that a death leaves its core there. A death
+// fails the calling test with what the tool printed, the signal and a stack trace of every thread.
+ToolResult runRenderTool(const juce::StringArray& arguments)
 {
-    juce::StringArray command{"/bin/sh", "-c", "\"$0\" \"$@\"; exit $?", TESK_TEST_RENDER_EXECUTABLE};
+    const test::ScopedTempFolder coreFolder;
+    const juce::File executable(TESK_TEST_RENDER_EXECUTABLE);
+    juce::StringArray command{"/bin/sh", "-c", "cd \"$0\" || exit 125; ulimit -c unlimited 2>/dev/null; "
+                                               "\"$@\"; exit $?",
+                              coreFolder.get().getFullPathName(), executable.getFullPathName()};
     command.addArray(arguments);
 
     juce::ChildProcess process;
     ToolResult result;
     if (!process.start(command))
     {
-        ADD_FAILURE() << "cannot start " << TESK_TEST_RENDER_EXECUTABLE;
+        ADD_FAILURE() << "cannot start " << executable.getFullPathName();
         return result;
     }
     result.output = process.readAllProcessOutput();
@@ -62,23 +64,10 @@ ToolResult runRenderToolOnce(const juce::StringArray& arguments)
         return result;
     }
     result.exitCode = static_cast<int>(process.getExitCode());
-    return result;
-}
-} // namespace
-
-// A tool killed by a signal is reported on the test's output with what it printed, and run once
-// more: a rare death while starting up, before it reads its arguments, is not what these tests
-// examine, and a second death in a row still fails them.
-ToolResult runRenderTool(const juce::StringArray& arguments)
-{
-    auto result = runRenderToolOnce(arguments);
-    if (result.exitCode > firstSignalExitCode)
-    {
-        std::cerr << "tesk-render died of signal " << (result.exitCode - firstSignalExitCode) << " ("
-                  << arguments.joinIntoString(" ") << "), having printed: " << result.output
-                  << "\nrunning it once more\n";
-        result = runRenderToolOnce(arguments);
-    }
+    if (diedOfSignal(result.exitCode))
+        ADD_FAILURE() << "tesk-render " << arguments.joinIntoString(" ") << "\n"
+                      << describeDeath(executable, result.exitCode, coreFolder.get())
+                      << "having printed:\n" << result.output;
     return result;
 }
 

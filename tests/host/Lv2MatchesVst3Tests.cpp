@@ -1,6 +1,7 @@
 // The LV2 bundle against the VST3 bundle: a host of either format must get the same instrument,
 // the same sound from the same performance, the same parameters and programs, and the same state.
 #include "HostTestSupport.h"
+#include "support/Levels.h"
 #include "ParameterCatalogue.h"
 #include "PluginSettings.h"
 #include "StateFile.h"
@@ -98,17 +99,12 @@ TEST(Lv2AgainstVst3, TheSamePerformanceRendersTheSameSound)
 
     ASSERT_EQ(lv2.audio.getNumChannels(), vst3.audio.getNumChannels());
     ASSERT_EQ(lv2.audio.getNumSamples(), vst3.audio.getNumSamples());
-    ASSERT_GT(vst3.audio.getMagnitude(0, vst3.audio.getNumSamples()), 0.01f) << "the performance is silent";
+    ASSERT_GT(test::peakOf(vst3.audio), 0.01f) << "the performance is silent (or not finite)";
     for (int channel = 0; channel < vst3.audio.getNumChannels(); ++channel)
-    {
-        const auto* expected = vst3.audio.getReadPointer(channel);
-        const auto* actual = lv2.audio.getReadPointer(channel);
-        int firstDifferent = -1;
-        for (int i = 0; i < vst3.audio.getNumSamples() && firstDifferent < 0; ++i)
-            if (std::abs(expected[i] - actual[i]) > tolerance)
-                firstDifferent = i;
-        EXPECT_EQ(firstDifferent, -1) << "channel " << channel << " differs from sample " << firstDifferent;
-    }
+        EXPECT_LE(test::largestDifference(vst3.audio.getReadPointer(channel), lv2.audio.getReadPointer(channel),
+                                          size_t(vst3.audio.getNumSamples())),
+                  tolerance)
+            << "channel " << channel << " (NaN: a sample that is not finite)";
 }
 
 class Lv2AndVst3Instances : public testing::Test

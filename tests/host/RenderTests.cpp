@@ -1,5 +1,6 @@
 // Rendering MIDI through the built bundle: file length and format, timing, and the controller path.
 #include "HostTestSupport.h"
+#include "support/Levels.h"
 #include "OfflineRenderer.h"
 #include "PluginSettings.h"
 #include "StateFile.h"
@@ -79,8 +80,6 @@ TEST_P(RenderedFile, LastsUntilTheLastEventPlusTheTailAtTheChosenRate)
 
     const auto result = runRenderTool(arguments);
     ASSERT_EQ(result.exitCode, 0) << result.output;
-    // A tool that died of a signal also reports 0 through juce::ChildProcess; then the file is
-    // missing, and there is nothing to read.
     ASSERT_EQ(namesIn(scratch.get()), juce::StringArray({"in.mid", "out.wav"}))
         << namesIn(scratch.get()).joinIntoString(", ") << "\n" << result.output;
 
@@ -94,10 +93,8 @@ TEST_P(RenderedFile, LastsUntilTheLastEventPlusTheTailAtTheChosenRate)
 
     for (int channel = 0; channel < contents.audio.getNumChannels(); ++channel)
     {
-        const auto* samples = contents.audio.getReadPointer(channel);
-        const auto firstBad = std::find_if(samples, samples + contents.audio.getNumSamples(),
-                                           [](float sample) { return !std::isfinite(sample); });
-        EXPECT_EQ(firstBad - samples, contents.audio.getNumSamples()) << "non-finite sample in channel " << channel;
+        EXPECT_TRUE(test::allFinite(contents.audio.getReadPointer(channel), size_t(contents.audio.getNumSamples())))
+            << "non-finite sample in channel " << channel;
     }
 }
 
@@ -122,12 +119,13 @@ TEST(RenderedSound, IsSilentBeforeTheFirstNoteAndAudibleFromIt)
     const auto contents = readWavFile(wav);
     const auto& audio = contents.audio;
     ASSERT_GT(audio.getNumSamples(), 0);
+    ASSERT_TRUE(test::allFinite(audio));
 
     const auto firstNote = static_cast<int>(firstNoteSeconds * sampleRate);
-    EXPECT_LT(audio.getMagnitude(0, firstNote), silence) << "sound before the first note";
+    EXPECT_LT(test::peakOf(audio, 0, 0, firstNote), silence) << "sound before the first note";
 
     const auto onsetEnd = firstNote + static_cast<int>(onsetWindowSeconds * sampleRate);
-    EXPECT_GT(audio.getMagnitude(firstNote, onsetEnd - firstNote), silence) << "the first note starts late";
+    EXPECT_GT(test::peakOf(audio, 0, firstNote, onsetEnd - firstNote), silence) << "the first note starts late";
 
     const auto playing = static_cast<int>(lastEventSeconds * sampleRate) - firstNote;
     for (int channel = 0; channel < audio.getNumChannels(); ++channel)

@@ -1,4 +1,4 @@
-// Every bad input makes tesk-render stop with one clear message, a non-zero exit code and no output.
+// Every bad input makes tesk-render stop with one clear message, exit code 1 and no output.
 #include "HostTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +117,7 @@ TEST_P(RendererErrors, ExitNonZeroWithOneMessageAndNoOutput)
 
     const auto result = runRenderTool(errorCase.arguments(files));
 
-    EXPECT_NE(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1) << "the tool's exit code for a refused input";
     auto lines = juce::StringArray::fromLines(result.output.trim());
     // Debug builds of JUCE (the tool's and the loaded plug-in's) announce their version, and its
     // hosting code asserts about the broken bundles these cases feed it; neither is the tool's.

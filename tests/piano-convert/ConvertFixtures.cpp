@@ -76,14 +76,6 @@ FakeRecordings::FakeRecordings()
     written.get().copyDirectoryTo(folder.get());
 }
 
-float peakOf(const juce::AudioBuffer<float>& audio)
-{
-    float peak = 0.0f;
-    for (int channel = 0; channel < audio.getNumChannels(); ++channel)
-        peak = std::max(peak, audio.getMagnitude(channel, 0, audio.getNumSamples()));
-    return peak;
-}
-
 juce::AudioBuffer<float> readWhole(const juce::File& file, double* sampleRate)
 {
     juce::AudioFormatManager formats;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/Levels.h"
 #include "support/ScopedTempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -43,9 +44,6 @@ struct FakeRecordings
     FakeRecordings();
     juce::File operator/(const juce::String& child) const { return folder / child; }
 };
-
-// The largest magnitude over both channels.
-float peakOf(const juce::AudioBuffer<float>& audio);
 
 // A whole file as floats, read with JUCE's basic formats.
 juce::AudioBuffer<float> readWhole(const juce::File& file, double* sampleRate = nullptr);

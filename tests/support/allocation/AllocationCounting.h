@@ -5,8 +5,9 @@
 namespace tesk::test
 {
 
-// Counts the allocations made on this thread while it lives: the thread that stands for the audio
-// thread. Works in the test programs that link tesk_allocation_counting.
+// Counts the heap allocations made on this thread while it lives (operator new in every form, malloc,
+// calloc, realloc and the aligned C allocations): the thread that stands for the audio thread.
+// Works in the test programs that link tesk_allocation_counting.
 class ScopedAllocationWatch
 {
 public:
