@@ -177,6 +177,9 @@ int main(int argc, char** argv)
         setParameter(processor, "reverb", 0.0f);
         setParameter(processor, "hammers", 0.0f);
         processor.setNonRealtime(true);
+        // One strike first, unmeasured: the first block of an instance brings its smoothed controls
+        // from the defaults to the settings above, which would colour whatever note came first.
+        strike(processor, notes[0], 64);
         for (size_t n = 0; n < notes.size(); ++n)
             for (int velocity = 1; velocity <= 127; ++velocity)
                 sweeps[n].push_back(measure(strike(processor, notes[n], velocity)));
