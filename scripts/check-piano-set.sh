@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that a converted piano set is complete: every note file of each of its 2 … 16 velocity
 # layers (exactly LAYERS of them when given), the 88 key-release sounds, the hammers and pedals, all
-# 16-bit stereo WAV at 48 kHz with a line in levels.txt, every note's onset within 1 ms of its start
+# 16-bit stereo WAV at 48 kHz with a line in levels.txt, every note's onset within 5 ms of its start
 # and all layers of each root of one length. Prints one line per fault and exits non-zero when there
 # is any.
 # Usage: scripts/check-piano-set.sh FOLDER [LAYERS]
