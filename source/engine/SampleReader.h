@@ -23,36 +23,12 @@ inline float hermite(float xm1, float x0, float x1, float x2, float f) noexcept
     return hermiteOf(xm1, x0, x1, x2, f);
 }
 
-// Both channels of a buffer read at one fractional frame position. Reads before the start, within
-// the last three frames or in a buffer too short to interpolate give silence, so a voice running
-// off its sample never reads outside the data.
+// Both channels of a sound read at one position.
 struct StereoFrame
 {
     float left = 0.0f;
     float right = 0.0f;
 };
-
-inline StereoFrame readFrame(const SampleBuffer& buffer, double position) noexcept
-{
-    constexpr int minimumFrames = 5;   // four taps plus the frame being passed
-    constexpr int framesAfterTap = 3;  // x1 and x2 must lie inside the data
-
-    if (position < 0.0 || buffer.numSamples < minimumFrames)
-        return {};
-
-    const auto i = static_cast<int>(position);
-    if (i >= buffer.numSamples - framesAfterTap)
-        return {};
-
-    const auto f = static_cast<float>(position - i);
-    const auto before = static_cast<size_t>(i > 0 ? i - 1 : 0);
-    const auto at = static_cast<size_t>(i);
-    const auto* l = buffer.left.data();
-    const auto* r = buffer.right.data();
-
-    return { hermite(l[before], l[at], l[at + 1], l[at + 2], f) * buffer.gain,
-             hermite(r[before], r[at], r[at + 1], r[at + 2], f) * buffer.gain };
-}
 
 // A stretch of a sound's frames gathered elsewhere (a streamed sound's held and streamed frames):
 // frames first .. first + count - 1 of a sound `length` frames long.
@@ -66,12 +42,13 @@ struct FrameWindow
     float gain = 1.0f;
 };
 
-// readFrame() over a window, with the same arithmetic and the same silence outside the sound;
-// reads the window holds no frames for are silent too.
+// Both channels at one fractional frame position of a window. Reads before the start, within the
+// last three frames of the sound, in a sound too short to interpolate or where the window holds
+// no frames give silence, so a voice running off its sample never reads outside the data.
 inline StereoFrame readFrame(const FrameWindow& window, double position) noexcept
 {
-    constexpr int minimumFrames = 5;
-    constexpr int framesAfterTap = 3;
+    constexpr int minimumFrames = 5;   // four taps plus the frame being passed
+    constexpr int framesAfterTap = 3;  // x1 and x2 must lie inside the data
 
     if (position < 0.0 || window.length < minimumFrames)
         return {};
@@ -89,6 +66,17 @@ inline StereoFrame readFrame(const FrameWindow& window, double position) noexcep
     const auto* r = window.right;
     return { hermite(l[before], l[at], l[at + 1], l[at + 2], f) * window.gain,
              hermite(r[before], r[at], r[at + 1], r[at + 2], f) * window.gain };
+}
+
+// The frames held in memory of a buffer, as a window: for a sound held whole, all of it.
+inline FrameWindow heldFrames(const SampleBuffer& buffer) noexcept
+{
+    return { buffer.left.data(), buffer.right.data(), 0, buffer.numSamples, buffer.numSamples, buffer.gain };
+}
+
+inline StereoFrame readFrame(const SampleBuffer& buffer, double position) noexcept
+{
+    return readFrame(heldFrames(buffer), position);
 }
 
 // One channel (0 left, 1 right) at a fractional frame position.

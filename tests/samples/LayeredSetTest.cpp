@@ -70,7 +70,8 @@ TEST(LayeredSet, AMissingLayerPlaysItsNearestOne)
     // The damaged one is unreadable, as good as missing.
     test::layerFile(folder.get(), 60, 6).replaceWithText("not a sound");
 
-    const auto& key = loadSampleLibrary(folder.get())->keySlots[60];
+    const auto library = loadSampleLibrary(folder.get());
+    const auto& key = library->keySlots[60];
     ASSERT_EQ(key.layerCount, 6);
     const auto& layers = key.layers;
     EXPECT_EQ(layers[0], layers[1]); // 1 from 2
