@@ -154,11 +154,16 @@ kill_at() { # point, what the target holds before, layers
     "make_$before"
     TESK_PIANO_TEST_STOP_AT="$point" TESK_PIANO_TEST_STOP_FIFO="$work/stop" \
         setsid "$repo/scripts/get-piano.sh" --into "$target" --layers "$layers" >/dev/null 2>&1 &
-    local pid=$! reached=""
+    local pid=$! reached="" part=""
     stopped_group=$pid
-    until read -r -t 1 reached <&8; do
+    # bash reads a pipe a byte at a time; a read that times out in the middle of the line keeps
+    # what it had read, and the next one goes on from there.
+    until read -r -t 1 part <&8; do
+        reached+="$part"
+        part=""
         kill -0 "$pid" 2>/dev/null || break
     done
+    reached+="$part"
     check "the run reached $point" test "$reached" = "$point"
     kill -KILL -- "-$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
