@@ -51,7 +51,8 @@ TEST(SoundConversion, BrokenOrLyingRecordingsAreRefusedWithTheReason)
 
     // Overwrites big-endian fields of the AIFF file's chunks: in COMM, the channel count 8 bytes
     // after the chunk's id and the frame count 10 after; in SSND, the chunk's size 4 after.
-    const auto patchedAiff = [&aiffBytes](std::initializer_list<std::tuple<const char*, int, juce::uint32, int>> fields)
+    const auto patchedAiff =
+        [&aiffBytes](std::initializer_list<std::tuple<const char*, int, juce::uint32, int>> fields)
     {
         juce::MemoryBlock bytes(aiffBytes);
         for (const auto& [chunk, offset, value, width] : fields)
@@ -72,16 +73,16 @@ TEST(SoundConversion, BrokenOrLyingRecordingsAreRefusedWithTheReason)
         const char* reason;
     } cases[] = {
         {"not audio", juce::MemoryBlock("no recording here", 17), SoundKind::noise, "not a recording"},
-        {"a WAV file cut short", juce::MemoryBlock(wavBytes.getData(), wavBytes.getSize() / 2), SoundKind::noise,
-         "truncated"},
+        {"a WAV file cut short", juce::MemoryBlock(wavBytes.getData(), wavBytes.getSize() / 2),
+         SoundKind::noise, "truncated"},
         {"15106 channels", patchedAiff({{"COMM", 8, 15106, 2}}), SoundKind::noise, "channel count"},
         // Within the longest recording's 300 s, but no file of 58 KB holds 3.5 minutes.
         {"ten million frames in 58 KB", patchedAiff({{"COMM", 10, 10000000, 4}, {"SSND", 4, 0x7ffffff0, 4}}),
          SoundKind::noise, "implausible length"},
         {"an hour", patchedAiff({{"COMM", 10, 172800000, 4}, {"SSND", 4, 0x7ffffff0, 4}}), SoundKind::noise,
          "implausible length"},
-        {"a note cut off while it sounds",
-         fileBytes(wav, test::makeStruckTone(0.3, 0.0, 0.5f, 1.0), 48000.0), SoundKind::note, "still sounding"},
+        {"a note cut off while it sounds", fileBytes(wav, test::makeStruckTone(0.3, 0.0, 0.5f, 1.0), 48000.0),
+         SoundKind::note, "still sounding"},
     };
     for (const auto& broken : cases)
     {
