@@ -3,10 +3,13 @@
 
 #include "engine/PianoEngine.h"
 #include "samples/KeyMapLayout.h"
+#include "samples/SampleLibrary.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -244,13 +247,70 @@ bool writeDensePassage(const char* path, int seconds)
     return out.getStatus().wasOk();
 }
 
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1.0e-9 * double(now.tv_nsec);
+}
+
+// The dense passage played from a recorded set in the installed layout, its long sounds streamed:
+// the CPU of the whole process (the reader threads too) per second of audio, and how many times
+// faster than real time the render went. Offline the render waits for every streamed frame, so
+// that figure is what the readers sustain; played as fast in real time it shows how many voices
+// a host that renders faster than it claims would lose.
+void densePassageRecorded(benchmark::State& state, std::shared_ptr<const SampleLibrary> library, bool offline)
+{
+    constexpr int seconds = 120;
+    const int blockSize = static_cast<int>(state.range(0));
+    const auto events = densePassage(seconds);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    double cpu = 0.0, wall = 0.0;
+    uint32_t late = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto engine = std::make_unique<PianoEngine>(
+            SampleLocations{ juce::File("/nonexistent/tesk-benchmark"), juce::File(), juce::File() });
+        engine->useLibrary(library);
+        engine->prepare(rate, blockSize);
+        engine->setOffline(offline);
+        state.ResumeTiming();
+
+        const double cpuStart = processCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        playPassage(*engine, events, seconds, blockSize, buffer, [] {});
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        cpu += processCpuSeconds() - cpuStart;
+        late += engine->lateVoiceCount();
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+    const double runs = double(state.iterations());
+    state.counters["processCpuPerAudioSecond"] = cpu / runs / seconds;
+    state.counters["timesRealTime"] = seconds * runs / wall;
+    state.counters["lateVoices"] = double(late) / runs;
+}
+
 } // namespace
 
 // `engine_render --write-dense-passage FILE` writes the passage instead of timing anything.
+// With TESK_RECORDED_PIANO=FOLDER the dense passage is also played from the set in FOLDER.
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::string_view(argv[1]) == "--write-dense-passage")
         return writeDensePassage(argv[2], 20) ? 0 : 1;
+
+    if (const char* folder = std::getenv("TESK_RECORDED_PIANO"))
+    {
+        const auto library = loadSampleLibrary(juce::File(folder));
+        for (const bool offline : {true, false})
+            benchmark::RegisterBenchmark(offline ? "densePassageRecorded/offline" : "densePassageRecorded/realTime",
+                                         densePassageRecorded, library, offline)
+                ->Arg(512)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(2)
+                ->UseRealTime();
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

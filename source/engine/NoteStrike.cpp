@@ -55,6 +55,22 @@ NoteStrike strikeNote(int note, float velocity, const KeySlot& key, const NoteOn
     strike.softWeight = static_cast<float>(std::cos(angle));
     strike.hardWeight = static_cast<float>(std::sin(angle));
 
+    // Many layers carry the recorded piano's own loudness, which the velocity gain above already
+    // gives. So the two layers' mix is brought to the loudest layer's level, and loudness follows
+    // the velocity gain alone while the layers give the tone. What the mix measures follows from
+    // the layers' levels and how alike they are.
+    if (key.layerCount > 2)
+    {
+        const double a = strike.softWeight, b = strike.hardWeight;
+        const double l1 = key.attackLevel[static_cast<size_t>(strike.softerLayer)];
+        const double l2 = key.attackLevel[static_cast<size_t>(strike.louderLayer)];
+        const double rho = key.likenessToNext[static_cast<size_t>(strike.softerLayer)];
+        const double mixed = std::sqrt(std::max(a * a * l1 * l1 + b * b * l2 * l2 + 2.0 * a * b * rho * l1 * l2, 0.0));
+        const double loudest = key.attackLevel[static_cast<size_t>(key.layerCount - 1)];
+        if (mixed > 0.0 && loudest > 0.0)
+            strike.gain = static_cast<float>(strike.gain * loudest / mixed);
+    }
+
     strike.startFrame = key.softLayer()->sampleRate * (startSkip::atNoVelocity + startSkip::velocityShare * v) *
                         t * startSkip::longestSeconds;
 

@@ -202,10 +202,13 @@ public:
     }
 
     // The sustain pedal comes up: a voice neither held by its key nor by the sostenuto pedal
-    // releases.
+    // releases; one its key holds is no longer held by the pedal as well, so it releases when
+    // the key comes up.
     void liftSustain() noexcept
     {
-        if (hold != VoiceHold::Key && !sostenutoHeld)
+        if (hold == VoiceHold::Key)
+            sustained = false;
+        else if (!sostenutoHeld)
             release();
     }
 

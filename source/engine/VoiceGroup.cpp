@@ -524,6 +524,11 @@ void VoiceGroupRenderer::fillFrames(const Voice& voice, size_t l, int32_t first,
     {
         if (last < sound.numSamples)
             return std::pair{sound.left.data() + from, sound.right.data() + from};
+        const int16_t* left = nullptr;
+        const int16_t* right = nullptr;
+        if (stream != nullptr && stream->plays(sound) &&
+            stream->framesInPlace(from, static_cast<int32_t>(count), left, right))
+            return std::pair{left, right};
         copySoundFrames(sound, stream, from, static_cast<int32_t>(count), into.left.data(), into.right.data());
         return std::pair<const int16_t*, const int16_t*>{into.left.data(), into.right.data()};
     };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 namespace tesk
@@ -62,6 +63,20 @@ bool VoiceStreams::waitOrCheck(const Voice& voice, LayerStream& stream, const Sa
     return stream.readyEnd() >= neededEnd;
 }
 
+// Samples a voice can still sound for, from its envelopes: until a release or a fade ends it, or
+// its natural decay reaches its floor.
+double VoiceStreams::samplesLeft(const Voice& voice) noexcept
+{
+    const auto stepsTo = [](double floor, double level, double coeff)
+    { return coeff > 0.0 && coeff < 1.0 && level > floor ? std::log(floor / level) / std::log(coeff) : 0.0; };
+    double left = stepsTo(Voice::decayFloor, voice.decayLevel, voice.decayCoeff);
+    if (voice.isReleasing())
+        left = std::min(left, stepsTo(Voice::releaseFloor, voice.releaseLevel, voice.releaseCoeff));
+    if (voice.isFading() && voice.fadeStep > 0.0f)
+        left = std::min(left, double(voice.fadeLevel) / voice.fadeStep);
+    return left;
+}
+
 void VoiceStreams::keepAhead(Voices& voices, int numSamples, double sampleRate) noexcept
 {
     const double fadeSamples = std::max(1.0, tuning::lateStream::fadeSeconds * sampleRate);
@@ -79,6 +94,10 @@ void VoiceStreams::keepAhead(Voices& voices, int numSamples, double sampleRate) 
 
         // This block's frames, then enough to fade out on, with the interpolator's neighbours.
         const double reach = voice.position + voice.rate * (numSamples + fadeSamples + 2.0) + 4.0;
+        // A voice on its way out needs no frames beyond its end: a quarter more than it would
+        // read at this pitch, and never less than this block's reach.
+        const double lastFrame =
+            std::max(reach, voice.position + voice.rate * 1.25 * samplesLeft(voice) + 8.0);
         bool onTime = true;
         for (auto [layer, stream] : {std::pair{voice.softLayer.get(), voice.softStream},
                                      std::pair{voice.hardLayer.get(), voice.hardStream}})
@@ -92,6 +111,7 @@ void VoiceStreams::keepAhead(Voices& voices, int numSamples, double sampleRate) 
                 continue;
             }
             stream->releaseBefore(std::max<int64_t>(static_cast<int64_t>(std::max(voice.position, 0.0)) - 1, 0));
+            stream->neededBefore(static_cast<int64_t>(std::min(lastFrame, double(layer->length()))) + 1);
             onTime = waitOrCheck(voice, *stream, *layer, neededEnd) && onTime;
         }
 

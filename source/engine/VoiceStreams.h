@@ -37,6 +37,7 @@ public:
 private:
     // The frames up to which the voice's layer must be there: what this block reads and a fade's
     // worth after it, or the end of the sound. True when the stream has them.
+    static double samplesLeft(const Voice& voice) noexcept;
     bool waitOrCheck(const Voice& voice, LayerStream& stream, const SampleBuffer& sound, int64_t neededEnd) noexcept;
 
     std::shared_ptr<SampleStreamer> streamer;

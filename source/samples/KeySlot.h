@@ -21,6 +21,12 @@ struct KeySlot
     std::array<std::shared_ptr<SampleBuffer>, mostVelocityLayers> layers;
     int layerCount = 0;
 
+    // How loud each layer's attack is (RMS of its first 300 ms), and how alike each layer and the
+    // next one sound there (their correlation, -1 to 1): what two layers mixed together measure.
+    // Known for roots of more than two layers.
+    std::array<float, mostVelocityLayers> attackLevel{};
+    std::array<float, mostVelocityLayers> likenessToNext{};
+
     const std::shared_ptr<SampleBuffer>& softLayer() const noexcept { return layers[0]; }
     const std::shared_ptr<SampleBuffer>& hardLayer() const noexcept
     {

@@ -72,6 +72,7 @@ void LayerStream::start(const SampleBuffer& sound) noexcept
     generation = ((count + 2) / 2) & generationMask;
     requested.store(&sound, std::memory_order_relaxed);
     releasedBefore.store(sound.numSamples, std::memory_order_relaxed);
+    lastNeeded.store(sound.length(), std::memory_order_relaxed);
     progress.store(pack(generation, false, sound.numSamples), std::memory_order_relaxed);
 
     sequence.store(count + 2, std::memory_order_release);
@@ -157,13 +158,38 @@ void LayerStream::copy(int32_t first, int32_t count, int16_t* left, int16_t* rig
     const int64_t end = int64_t(first) + count;
 
     // The rest from the ring, as far as it has been read (acquire: the frames are there before
-    // the end that says so).
+    // the end that says so), in at most two pieces either side of the ring's end.
     const int64_t ready = std::min<int64_t>(end, readyEnd());
-    for (int64_t frame = std::max<int64_t>(begin, sound.numSamples); frame < ready; ++frame)
+    for (int64_t frame = std::max<int64_t>(begin, sound.numSamples); frame < ready;)
     {
-        left[frame - first] = ringLeft[size_t(frame & ringMask)];
-        right[frame - first] = ringRight[size_t(frame & ringMask)];
+        const auto at = frame & ringMask;
+        const auto piece = std::min<int64_t>(ready - frame, streaming::ringFrames - at);
+        std::copy_n(ringLeft.data() + at, piece, left + (frame - first));
+        std::copy_n(ringRight.data() + at, piece, right + (frame - first));
+        frame += piece;
     }
+}
+
+bool LayerStream::framesInPlace(int32_t first, int32_t count, const int16_t*& left,
+                                const int16_t*& right) const noexcept
+{
+    if (playing == nullptr || first < playing->numSamples || int64_t(first) + count > readyEnd())
+        return false;
+    const auto at = int64_t(first) & ringMask;
+    if (at + count > streaming::ringFrames)
+        return false;
+    left = ringLeft.data() + at;
+    right = ringRight.data() + at;
+    return true;
+}
+
+bool LayerStream::isRunningLow() const noexcept
+{
+    const auto word = progress.load(std::memory_order_relaxed);
+    if ((word & cutShortBit) != 0 || requested.load(std::memory_order_relaxed) == nullptr)
+        return false;
+    const auto ahead = int64_t(word & endMask) - releasedBefore.load(std::memory_order_relaxed);
+    return ahead < streaming::ringFrames / 4;
 }
 
 void LayerStream::publish(uint64_t expected, uint32_t gen, bool cutShort, int64_t end) noexcept
@@ -231,9 +257,12 @@ LayerStream::Service LayerStream::service(std::vector<int>& scratch)
 
     const StreamedFile& file = *sound->stream;
     const int64_t end = int64_t(word & endMask);
-    const int64_t limit = std::min<int64_t>(releasedBefore.load(std::memory_order_acquire) + streaming::ringFrames,
-                                            file.frames);
-    if (end >= limit || (limit - end < streaming::smallestRead && limit < file.frames))
+    // Up to where the ring has room, or to the last frame the voice can still want. Room frees up
+    // a little at a time as the voice plays; it is read once there is a worthwhile amount of it.
+    const int64_t roomEnd = releasedBefore.load(std::memory_order_acquire) + streaming::ringFrames;
+    const int64_t wantedEnd = std::min<int64_t>(lastNeeded.load(std::memory_order_acquire), file.frames);
+    const int64_t limit = std::min(roomEnd, wantedEnd);
+    if (end >= limit || (roomEnd < wantedEnd && limit - end < streaming::smallestRead))
         return Service::full;
 
     if (!openFor(file))
@@ -258,12 +287,22 @@ LayerStream::Service LayerStream::service(std::vector<int>& scratch)
         return Service::read;
     }
 
-    // JUCE hands 16-bit frames over in the top half of an int.
-    for (int i = 0; i < frames; ++i)
+    // JUCE hands 16-bit frames over in the top half of an int. The ring's end splits a read in
+    // at most two pieces.
+    for (int done = 0; done < frames;)
     {
-        const auto at = size_t((end + i) & ringMask);
-        ringLeft[at] = int16_t(channels[0][i] >> 16);
-        ringRight[at] = int16_t(channels[1][i] >> 16);
+        const auto at = (end + done) & ringMask;
+        const int piece = int(std::min<int64_t>(frames - done, streaming::ringFrames - at));
+        int16_t* toLeft = ringLeft.data() + at;
+        int16_t* toRight = ringRight.data() + at;
+        const int* fromLeft = channels[0] + done;
+        const int* fromRight = channels[1] + done;
+        for (int i = 0; i < piece; ++i)
+        {
+            toLeft[i] = int16_t(fromLeft[i] >> 16);
+            toRight[i] = int16_t(fromRight[i] >> 16);
+        }
+        done += piece;
     }
     publish(word, gen, false, end + frames);
     return Service::read;

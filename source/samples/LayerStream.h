@@ -49,16 +49,28 @@ public:
     bool isCutShort() const noexcept;
     // Frames before `frame` will not be read again, so the readers may fill their place.
     void releaseBefore(int64_t frame) noexcept;
+    // No frame from `frame` on will be read while the voice lives as it does now (it is
+    // releasing, or fading out): the readers need not fetch them. Raised again as need be.
+    void neededBefore(int64_t frame) noexcept { lastNeeded.store(frame, std::memory_order_release); }
 
     // Frames first .. first + count - 1 of the sound being streamed, from memory or the ring, into
     // left and right. Frames not read yet, and frames outside the sound, come out as zeros.
     void copy(int32_t first, int32_t count, int16_t* left, int16_t* right) const noexcept;
+
+    // The frames first .. first + count - 1 where they lie in the ring, when all of them are there
+    // and in one piece (not held in memory, read already, not wrapping round the ring's end);
+    // otherwise false, and copy() gathers them.
+    bool framesInPlace(int32_t first, int32_t count, const int16_t*& left, const int16_t*& right) const noexcept;
 
     // --- reader threads ---
 
     // Claimed by one reader at a time; false when another has it.
     bool tryClaim() noexcept { return !claimed.exchange(true, std::memory_order_acquire); }
     void unclaim() noexcept { claimed.store(false, std::memory_order_release); }
+
+    // Playing, with less than a quarter of a ring read ahead of the voice: a new note, or one the
+    // readers fell behind on. Readers serve these first.
+    bool isRunningLow() const noexcept;
 
     enum class Service
     {
@@ -81,6 +93,7 @@ private:
     // Generation, cut-short flag and fill end, in one word so that they change together.
     std::atomic<uint64_t> progress{0};
     std::atomic<int64_t> releasedBefore{0};
+    std::atomic<int64_t> lastNeeded{0};
     std::atomic<bool> claimed{false};
 
     // The audio thread's own view.

@@ -48,6 +48,38 @@ std::shared_ptr<SampleBuffer> loadSetSound(const juce::File& folder, const SetLe
     return loadWavSample(formats, file, setSoundRootNote(sound));
 }
 
+// The level of each layer's attack and how alike neighbouring layers are, over the held frames of
+// their first 300 ms, both channels.
+void measureAttacks(KeySlot& root)
+{
+    constexpr double attackSeconds = 0.3;
+    for (int layer = 0; layer < root.layerCount; ++layer)
+    {
+        const auto& a = *root.layers[size_t(layer)];
+        const int frames = std::min(a.numSamples, int(attackSeconds * a.sampleRate));
+        double energy = 0.0, shared = 0.0, nextEnergy = 0.0;
+        const SampleBuffer* next = layer + 1 < root.layerCount ? root.layers[size_t(layer + 1)].get() : nullptr;
+        const int together = next != nullptr ? std::min(frames, next->numSamples) : 0;
+        for (int i = 0; i < frames; ++i)
+            energy += double(a.left[size_t(i)]) * a.left[size_t(i)] + double(a.right[size_t(i)]) * a.right[size_t(i)];
+        for (int i = 0; i < together; ++i)
+        {
+            shared += double(a.left[size_t(i)]) * next->left[size_t(i)] + double(a.right[size_t(i)]) * next->right[size_t(i)];
+            nextEnergy += double(next->left[size_t(i)]) * next->left[size_t(i)] +
+                          double(next->right[size_t(i)]) * next->right[size_t(i)];
+        }
+        root.attackLevel[size_t(layer)] = frames > 0 ? float(a.gain * std::sqrt(energy / (2.0 * frames))) : 0.0f;
+        const double partEnergy = [&] {
+            double e = 0.0;
+            for (int i = 0; i < together; ++i)
+                e += double(a.left[size_t(i)]) * a.left[size_t(i)] + double(a.right[size_t(i)]) * a.right[size_t(i)];
+            return e;
+        }();
+        root.likenessToNext[size_t(layer)] =
+            partEnergy > 0.0 && nextEnergy > 0.0 ? float(shared / std::sqrt(partEnergy * nextEnergy)) : 0.0f;
+    }
+}
+
 // The root's layers 1 to layerCount, each missing one played by its nearest present layer (the
 // softer one of two as near). False when the root has no layer at all.
 bool fillFromNearest(KeySlot& root, const std::vector<std::shared_ptr<SampleBuffer>>& sounds, int rootIndex,
@@ -110,7 +142,10 @@ std::shared_ptr<const SampleLibrary> loadSampleLibrary(const juce::File& folder)
         roots[size_t(index)].rootNote = sampledRoot(index);
         // Two layers: each one missing is replaced on its own, as the stand-ins come in pairs.
         if (layerCount > 2 && fillFromNearest(roots[size_t(index)], sounds, index, layerCount))
+        {
+            measureAttacks(roots[size_t(index)]);
             continue;
+        }
         roots[size_t(index)] = KeySlot(sampledRoot(index), {}, {});
         for (const int layer : {1, 2})
             if (sounds[size_t(layerSound(index, layer))] == nullptr || layerCount > 2)

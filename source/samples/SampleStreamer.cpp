@@ -32,16 +32,19 @@ public:
         {
             bool didRead = false;
             bool anyPlaying = false;
-            for (const auto& set : streamer.liveSets())
-                for (const auto& stream : set->streams)
-                {
-                    if (!stream->tryClaim())
-                        continue;
-                    const auto outcome = stream->service(scratch);
-                    stream->unclaim();
-                    didRead = didRead || outcome == LayerStream::Service::read;
-                    anyPlaying = anyPlaying || outcome != LayerStream::Service::idle;
-                }
+            const auto sets = streamer.liveSets();
+            // Streams about to run dry first (new notes above all), then every other one.
+            for (const bool lowOnly : {true, false})
+                for (const auto& set : sets)
+                    for (const auto& stream : set->streams)
+                    {
+                        if ((lowOnly && !stream->isRunningLow()) || !stream->tryClaim())
+                            continue;
+                        const auto outcome = stream->service(scratch);
+                        stream->unclaim();
+                        didRead = didRead || outcome == LayerStream::Service::read;
+                        anyPlaying = anyPlaying || outcome != LayerStream::Service::idle;
+                    }
             if (!didRead)
                 streamer.wake.wait(anyPlaying ? streaming::pollWhileStreamingMs : streaming::pollWhileIdleMs);
         }

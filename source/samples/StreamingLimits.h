@@ -23,8 +23,10 @@ constexpr int32_t smallestRead = 4096;
 constexpr int readerThreads = 2;
 
 // How often an idle reader looks for work when nobody woke it (ms): while sounds stream, and
-// while none does.
-constexpr int pollWhileStreamingMs = 2;
+// while none does. A ring asks for a read once a voice has played smallestRead frames of it
+// (85 ms at 48 kHz), and a new note has its held frames to play meanwhile, so a walk every 10 ms
+// is early enough; a render that waits wakes the readers itself.
+constexpr int pollWhileStreamingMs = 10;
 constexpr int pollWhileIdleMs = 20;
 
 // An offline render waits this long for a read before it gives the note up as lost (ms).

@@ -551,6 +551,18 @@ TEST(KeyDisplay, HeldPedalHeldFadingAndReleasing)
     EXPECT_EQ(engine->keyStates[60].load(), 0);
 }
 
+TEST(KeyDisplay, ANoteStartedUnderThePedalShowsReleasingOnceBothHaveLetGo)
+{
+    auto engine = makeEngine();
+    engine->setSustain(true, 1.0f);
+    engine->noteOn(60, 0.8f);
+    engine->setSustain(false, 0.0f);
+    EXPECT_EQ(engine->keyStates[60].load(), KeyHeld);
+    engine->noteOff(60);
+    EXPECT_TRUE(voice(*engine, 0).isReleasing());
+    EXPECT_EQ(engine->keyStates[60].load(), 0) << "released, not held by a pedal that is up";
+}
+
 TEST(KeyDisplay, ClearedWhenAVoiceEndsInRender)
 {
     auto engine = makeEngine();

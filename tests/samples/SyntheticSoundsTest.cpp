@@ -1,6 +1,8 @@
 #include "samples/AttackTransient.h"
 #include "samples/SyntheticSounds.h"
 
+#include "support/MagnitudeSpectrum.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,46 +152,12 @@ std::vector<double> mainSines(const tesk::SampleBuffer& b)
     return blackmanWeighted(x);
 }
 
-// Magnitude spectrum by an iterative radix-2 FFT, zero-padded to `size` (a power of two).
-std::vector<double> magnitudeSpectrum(const std::vector<double>& x, size_t size)
-{
-    std::vector<std::complex<double>> a(size);
-    std::copy(x.begin(), x.end(), a.begin());
-    for (size_t i = 1, j = 0; i < size; ++i)
-    {
-        size_t bit = size >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (size_t len = 2; len <= size; len <<= 1)
-    {
-        const auto step = std::polar(1.0, -2.0 * pi / double(len));
-        for (size_t i = 0; i < size; i += len)
-        {
-            std::complex<double> w(1.0);
-            for (size_t k = 0; k < len / 2; ++k, w *= step)
-            {
-                const auto u = a[i + k], v = a[i + k + len / 2] * w;
-                a[i + k] = u + v;
-                a[i + k + len / 2] = u - v;
-            }
-        }
-    }
-    std::vector<double> magnitude(size / 2);
-    for (size_t i = 0; i < magnitude.size(); ++i)
-        magnitude[i] = std::abs(a[i]);
-    return magnitude;
-}
-
 struct Spectrum
 {
     static constexpr size_t size = 4 * analysisLength;
     std::vector<double> magnitude;
 
-    explicit Spectrum(const tesk::SampleBuffer& b) : magnitude(magnitudeSpectrum(mainSines(b), size)) {}
+    explicit Spectrum(const tesk::SampleBuffer& b) : magnitude(tesk::test::magnitudeSpectrum(mainSines(b), size)) {}
 
     static double binHz() { return rate / double(size); }
     size_t bin(double hz) const { return std::min(size_t(hz / binHz() + 0.5), magnitude.size() - 1); }
