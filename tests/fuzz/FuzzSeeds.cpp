@@ -92,7 +92,7 @@ void writeRecordingSeeds(const juce::File& folder)
     juce::AiffAudioFormat aiff;
     juce::OggVorbisAudioFormat ogg;
     const std::tuple<juce::AudioFormat*, double, int, int> layouts[]{
-        {&wav, 48000.0, 2, 16}, {&wav, 44100.0, 1, 24}, {&aiff, 48000.0, 2, 16},
+        {&wav, 48000.0, 2, 16},  {&wav, 44100.0, 1, 24}, {&aiff, 48000.0, 2, 16},
         {&aiff, 96000.0, 2, 24}, {&ogg, 48000.0, 2, 16}, {&ogg, 44100.0, 1, 16}};
     int index = 0;
     for (const auto& [format, rate, channels, bits] : layouts)
@@ -107,8 +107,8 @@ void writeRecordingSeeds(const juce::File& folder)
         juce::MemoryBlock bytes;
         {
             auto stream = std::make_unique<juce::MemoryOutputStream>(bytes, false);
-            std::unique_ptr<juce::AudioFormatWriter> writer(
-                format->createWriterFor(stream.get(), rate, static_cast<unsigned int>(channels), bits, {}, 0));
+            std::unique_ptr<juce::AudioFormatWriter> writer(format->createWriterFor(
+                stream.get(), rate, static_cast<unsigned int>(channels), bits, {}, 0));
             if (writer == nullptr)
                 continue;
             stream.release(); // the writer owns it now, and completes the bytes when it goes

@@ -47,9 +47,9 @@ void writeFakeRecordings(const juce::File& folder, const std::vector<int>& layer
             // Louder layers ring longer and start a little later, as a harder strike does.
             // Eight decays long: 69 dB down at the end, so no note is cut short.
             const double decay = 0.01 + 0.002 * layer;
-            convert::writeAudioFile(ogg, convert::noteRecording(folder, sampledRoot(index), layer),
-                                    makeStruckTone(0.05 + 8.0 * decay, 0.002 * layer, fakeLayerPeak(layer), decay),
-                                    48000.0, 16);
+            convert::writeAudioFile(
+                ogg, convert::noteRecording(folder, sampledRoot(index), layer),
+                makeStruckTone(0.05 + 8.0 * decay, 0.002 * layer, fakeLayerPeak(layer), decay), 48000.0, 16);
         }
     for (int key = convert::lowestKey; key <= convert::highestKey; ++key)
         convert::writeAudioFile(ogg, convert::releaseRecording(folder, key),
@@ -59,8 +59,8 @@ void writeFakeRecordings(const juce::File& folder, const std::vector<int>& layer
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < pedalDown.getNumSamples(); ++i)
             pedalDown.addSample(channel, i,
-                                fakePedalOffset *
-                                    float(1.0 + std::sin(juce::MathConstants<double>::twoPi * 6.0 * i / 44100.0)));
+                                fakePedalOffset * float(1.0 + std::sin(juce::MathConstants<double>::twoPi *
+                                                                       6.0 * i / 44100.0)));
     convert::writeWav(folder.getChildFile("pedalD1" + pedalExtension), pedalDown, 44100.0, 16);
     convert::writeWav(folder.getChildFile("pedalU1" + pedalExtension),
                       makeStruckTone(0.5, 0.01, 0.2f, 0.04, 44100.0), 44100.0, 16);

@@ -182,11 +182,13 @@ TEST(PianoSetConversion, LayersOfARootShareOneLengthAndOnsetAndKeepTheirRecorded
             // Ogg Vorbis and the rumble filter move a peak by a fraction of a decibel; the note gain
             // and the ratios between the layers stay.
             const int recorded = conversion.settings.layers[size_t(layer - 1)];
-            EXPECT_NEAR(decibels(stored.playedPeak()),
-                        decibels(filteredPeak(noteRecording(conversion.recordings.folder.get(), root, recorded))) +
-                            noteGainDb,
-                        0.05);
-            EXPECT_NEAR(decibels(stored.playedPeak()), decibels(test::fakeLayerPeak(recorded)) + noteGainDb, 1.0);
+            EXPECT_NEAR(
+                decibels(stored.playedPeak()),
+                decibels(filteredPeak(noteRecording(conversion.recordings.folder.get(), root, recorded))) +
+                    noteGainDb,
+                0.05);
+            EXPECT_NEAR(decibels(stored.playedPeak()), decibels(test::fakeLayerPeak(recorded)) + noteGainDb,
+                        1.0);
         }
     }
 }
@@ -319,9 +321,10 @@ TEST(PianoSetCheck, EachKindOfFaultIsNamedOnALineOfItsOwn)
     const auto faults = checkPianoSet(set, 2).joinIntoString("\n");
     for (const auto* expected :
          {"hammer_2.wav: missing", "CREDITS.txt: missing", "note_048_v2.wav: 24000 frames",
-          "note_060_v1.wav: onset 10", "pedal_up.wav: 44100 Hz", "release_050.wav: 32-bit float, not 16-bit PCM",
-          "release_051.wav: 24-bit, not 16-bit PCM", "release_052.wav: 1 channels, not 2",
-          "release_053.wav: no usable line in levels.txt", "hammer_1.wav: no usable line in levels.txt"})
+          "note_060_v1.wav: onset 10", "pedal_up.wav: 44100 Hz",
+          "release_050.wav: 32-bit float, not 16-bit PCM", "release_051.wav: 24-bit, not 16-bit PCM",
+          "release_052.wav: 1 channels, not 2", "release_053.wav: no usable line in levels.txt",
+          "hammer_1.wav: no usable line in levels.txt"})
         EXPECT_TRUE(faults.contains(expected)) << expected << " not in\n" << faults;
 }
 
@@ -337,8 +340,10 @@ TEST(PianoSetCheck, TheLayerCountIsTakenFromTheFilesAndComparedWithTheOneAskedFo
     // One stray third layer makes a three-layer set with all its other third layers missing.
     set.getChildFile(noteFileName(60, 2)).copyFileTo(set.getChildFile(noteFileName(60, 3)));
     const auto faults = checkPianoSet(set);
-    EXPECT_TRUE(faults.joinIntoString("\n").contains("note_021_v3.wav: missing")) << faults.joinIntoString("\n");
-    EXPECT_EQ(faults.size(), sampledRootCount - 1 + 1) << "the 29 other roots' v3, and no level for the stray one";
+    EXPECT_TRUE(faults.joinIntoString("\n").contains("note_021_v3.wav: missing"))
+        << faults.joinIntoString("\n");
+    EXPECT_EQ(faults.size(), sampledRootCount - 1 + 1)
+        << "the 29 other roots' v3, and no level for the stray one";
 }
 
 TEST(LevelsText, GainsReadBackThroughTheInstrumentsReaderAsTheSameFloats)

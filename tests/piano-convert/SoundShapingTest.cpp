@@ -156,10 +156,12 @@ TEST(SoundFilter, DcAndRumbleGoTheToneStays)
     // A 220 Hz tone over a DC offset and rumble at 5 and 12 Hz, each half the tone's amplitude.
     const int frames = 96000;
     juce::AudioBuffer<float> audio(2, frames);
-    const auto sine = [](double hz, int i) { return std::sin(juce::MathConstants<double>::twoPi * hz * i / 48000.0); };
+    const auto sine = [](double hz, int i)
+    { return std::sin(juce::MathConstants<double>::twoPi * hz * i / 48000.0); };
     for (int channel = 0; channel < 2; ++channel)
         for (int i = 0; i < frames; ++i)
-            audio.setSample(channel, i, float(0.2 * sine(220.0, i) + 0.1 + 0.1 * sine(5.0, i) + 0.1 * sine(12.0, i)));
+            audio.setSample(channel, i,
+                            float(0.2 * sine(220.0, i) + 0.1 + 0.1 * sine(5.0, i) + 0.1 * sine(12.0, i)));
     const auto before = measureSound(audio);
     removeDcAndRumble(audio, 48000.0);
     const auto after = measureSound(audio);

@@ -55,12 +55,14 @@ int layerNumber(const juce::String& text, const juce::String& option)
 {
     const int layer = text.getIntValue();
     if (text.isEmpty() || !text.containsOnly("0123456789") || layer < 1 || layer > recordedLayers)
-        throw ConversionError(("--" + option + ": \"" + text + "\" is not a layer from 1 to 16").toStdString());
+        throw ConversionError(
+            ("--" + option + ": \"" + text + "\" is not a layer from 1 to 16").toStdString());
     return layer;
 }
 
 // "7,12" or "1-16" or a mix: the layers in the order given.
-std::vector<int> layerListOption(const std::map<juce::String, juce::String>& options, const juce::String& name)
+std::vector<int> layerListOption(const std::map<juce::String, juce::String>& options,
+                                 const juce::String& name)
 {
     std::vector<int> layers;
     for (const auto& item : juce::StringArray::fromTokens(required(options, name), ",", ""))
@@ -122,11 +124,13 @@ void measureSound(const std::map<juce::String, juce::String>& options)
         const auto found = options.find(name);
         return found == options.end()
                    ? unset
-                   : juce::jlimit(0, frames, int(found->second.getDoubleValue() * tesk::convert::setSampleRate));
+                   : juce::jlimit(0, frames,
+                                  int(found->second.getDoubleValue() * tesk::convert::setSampleRate));
     };
     const int from = frameAt("from", 0);
     const int to = std::max(from, frameAt("to", frames));
-    const juce::AudioBuffer<float> stretch(audio.getArrayOfWritePointers(), audio.getNumChannels(), from, to - from);
+    const juce::AudioBuffer<float> stretch(audio.getArrayOfWritePointers(), audio.getNumChannels(), from,
+                                           to - from);
     const auto measure = tesk::convert::measureSound(stretch);
     std::printf("%s: %.2f s, peak %.1f dBFS, RMS %.1f dBFS, under 20 Hz %.1f dBFS, DC offset %.2e\n",
                 file.getFileName().toRawUTF8(), measure.seconds, measure.peakDb, measure.rmsDb,

@@ -85,8 +85,8 @@ LayerLevel measureReleases(const juce::File& recordings)
     juce::AudioFormatManager formats;
     registerRecordingFormats(formats);
     return measureLayer(
-        0, [&](int key) { return readRecording(formats, releaseRecording(recordings, key)).audio; }, lowestKey, 1,
-        keyCount);
+        0, [&](int key) { return readRecording(formats, releaseRecording(recordings, key)).audio; },
+        lowestKey, 1, keyCount);
 }
 
 LayerLevel measureSyntheticLayer(int layer)

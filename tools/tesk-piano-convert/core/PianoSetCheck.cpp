@@ -45,8 +45,8 @@ juce::StringArray formatFaults(const juce::AudioFormatReader& reader)
     if (std::abs(reader.sampleRate - setSampleRate) > 0.5)
         faults.add(juce::String(reader.sampleRate) + " Hz, not 48000 Hz");
     if (reader.bitsPerSample != 16 || reader.usesFloatingPointData)
-        faults.add(juce::String(int(reader.bitsPerSample)) + (reader.usesFloatingPointData ? "-bit float" : "-bit") +
-                   ", not 16-bit PCM");
+        faults.add(juce::String(int(reader.bitsPerSample)) +
+                   (reader.usesFloatingPointData ? "-bit float" : "-bit") + ", not 16-bit PCM");
     if (reader.numChannels != 2)
         faults.add(juce::String(int(reader.numChannels)) + " channels, not 2");
     return faults;
@@ -57,7 +57,9 @@ int countSetLayers(const juce::File& folder)
 {
     int layers = 0;
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, "note_*_v*.wav"))
-        layers = std::max(layers, file.getFileNameWithoutExtension().fromLastOccurrenceOf("_v", false, false).getIntValue());
+        layers = std::max(
+            layers,
+            file.getFileNameWithoutExtension().fromLastOccurrenceOf("_v", false, false).getIntValue());
     return layers;
 }
 
@@ -109,8 +111,8 @@ juce::StringArray checkPianoSet(const juce::File& folder, int expectedLayers)
         // Every layer is compared with the first one of its root that was read.
         const auto [first, isFirst] = rootLength.emplace(expected.root, reader->lengthInSamples);
         if (!isFirst && first->second != reader->lengthInSamples)
-            faults.add(expected.name + ": " + juce::String(reader->lengthInSamples) + " frames, its root's first layer " +
-                       juce::String(first->second));
+            faults.add(expected.name + ": " + juce::String(reader->lengthInSamples) +
+                       " frames, its root's first layer " + juce::String(first->second));
     }
     return faults;
 }

@@ -93,7 +93,8 @@ void writeSet(const ConversionSettings& settings, const juce::File& folder,
         const int root = sampledRoot(index);
         std::vector<juce::AudioBuffer<float>> layers;
         for (const int layer : settings.layers)
-            layers.push_back(shapeRecording(formats, noteRecording(recordings, root, layer), SoundKind::note));
+            layers.push_back(
+                shapeRecording(formats, noteRecording(recordings, root, layer), SoundKind::note));
         alignLayers(layers);
         extendToLongest(layers);
         for (size_t layer = 0; layer < layers.size(); ++layer)

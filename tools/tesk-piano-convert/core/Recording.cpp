@@ -14,9 +14,13 @@ constexpr juce::int64 shortestRecording = 64;
 // Far longer than the longest note (about 30 s); a header promising more is damaged, and reading it
 // would only exhaust memory.
 constexpr double longestRecordingSeconds = 300.0;
-// No recording decodes to more frames per byte of its file: even digital silence in FLAC takes a few
-// bytes for every few thousand frames. A header promising more is lying about the length.
-constexpr double mostFramesPerByte = 1000.0;
+// No recording decodes to more frames per byte of its file: Ogg Vorbis at its lowest bit rate keeps a
+// second of 48 kHz in about 4 KB (12 frames per byte), 16-bit stereo PCM holds a quarter frame per
+// byte. A header promising more is lying about the length, and reading and resampling what it
+// promises would take minutes.
+constexpr double mostFramesPerByte = 100.0;
+// More channels than a surround recording: a damaged header, whose every frame would be read in full.
+constexpr unsigned mostChannels = 8;
 // The rates recordings are made at; anything outside is a damaged header.
 constexpr double lowestRate = 8000.0, highestRate = 384000.0;
 
@@ -107,8 +111,9 @@ Recording decodeRecording(juce::AudioFormatManager& formats, std::unique_ptr<juc
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(std::move(stream)));
     if (reader == nullptr)
         fail(name, "not a recording any reader here can decode (damaged, or an unknown format)");
-    if (reader->numChannels < 1 || !(reader->sampleRate >= lowestRate && reader->sampleRate <= highestRate))
-        fail(name, "damaged header (no channels or an implausible sample rate)");
+    if (reader->numChannels < 1 || reader->numChannels > mostChannels ||
+        !(reader->sampleRate >= lowestRate && reader->sampleRate <= highestRate))
+        fail(name, "damaged header (an implausible channel count or sample rate)");
     if (reader->lengthInSamples < shortestRecording ||
         double(reader->lengthInSamples) > longestRecordingSeconds * reader->sampleRate ||
         (bytes > 0 && double(reader->lengthInSamples) > mostFramesPerByte * double(bytes)))
