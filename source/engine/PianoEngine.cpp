@@ -57,7 +57,11 @@ void PianoEngine::prepare(double newSampleRate, int maximumBlockSize)
 {
     sampleRate = newSampleRate > lowestUsableRate ? newSampleRate : fallbackRate;
     loadSamples();
-    voiceStreams.prepare(voices, library);
+    const bool anyStreamed = std::any_of(keySlots.begin(), keySlots.end(), [](const KeySlot& key) {
+        return std::any_of(key.layers.begin(), key.layers.begin() + std::clamp(key.layerCount, 0, mostVelocityLayers),
+                           [](const auto& layer) { return layer != nullptr && layer->stream != nullptr; });
+    });
+    voiceStreams.prepare(voices, library, anyStreamed);
     smoothers.prepare(sampleRate, voicing);
     micBuses.prepare(sampleRate);
     drift = {};

@@ -11,11 +11,22 @@
 namespace tesk
 {
 
-void VoiceStreams::prepare(Voices& voices, std::shared_ptr<const void> library)
+void VoiceStreams::prepare(Voices& voices, std::shared_ptr<const void> library, bool anyStreamed)
 {
+    // Prepared again with the same sounds: the streams it has serve as they are, once stopped.
+    if (streams != nullptr && anyStreamed && streams->keeps(library))
+    {
+        for (size_t i = 0; i < streams->size(); ++i)
+            (*streams)[i].stop();
+        return;
+    }
+
     for (auto& voice : voices)
         voice.softStream = voice.hardStream = nullptr;
     streams.reset();
+    // Sounds held whole need no streams, and no readers.
+    if (!anyStreamed)
+        return;
     if (streamer == nullptr)
         streamer = SampleStreamer::shared();
     streams = streamer->open(2 * voices.size(), std::move(library));

@@ -18,8 +18,9 @@ class VoiceStreams
 {
 public:
     // Gives every voice its two streams, filled from now on, keeping `library` until the last read
-    // is done. Allocates and starts the readers: never on the audio thread.
-    void prepare(Voices& voices, std::shared_ptr<const void> library);
+    // is done; none when no sound streams (anyStreamed false). Allocates and starts the readers
+    // the first time: never on the audio thread.
+    void prepare(Voices& voices, std::shared_ptr<const void> library, bool anyStreamed);
 
     // Points the voice's streams at the layers it was just given (audio thread).
     static void startVoice(Voice& voice) noexcept;

@@ -32,19 +32,22 @@ public:
         {
             bool didRead = false;
             bool anyPlaying = false;
-            const auto sets = streamer.liveSets();
-            // Streams about to run dry first (new notes above all), then every other one.
-            for (const bool lowOnly : {true, false})
-                for (const auto& set : sets)
-                    for (const auto& stream : set->streams)
-                    {
-                        if ((lowOnly && !stream->isRunningLow()) || !stream->tryClaim())
-                            continue;
-                        const auto outcome = stream->service(scratch);
-                        stream->unclaim();
-                        didRead = didRead || outcome == LayerStream::Service::read;
-                        anyPlaying = anyPlaying || outcome != LayerStream::Service::idle;
-                    }
+            {
+                // Let go of the sets before sleeping, so that one its engine has dropped goes now.
+                const auto live = streamer.liveSets();
+                // Streams about to run dry first (new notes above all), then every other one.
+                for (const bool lowOnly : {true, false})
+                    for (const auto& set : live)
+                        for (const auto& stream : set->streams)
+                        {
+                            if ((lowOnly && !stream->isRunningLow()) || !stream->tryClaim())
+                                continue;
+                            const auto outcome = stream->service(scratch);
+                            stream->unclaim();
+                            didRead = didRead || outcome == LayerStream::Service::read;
+                            anyPlaying = anyPlaying || outcome != LayerStream::Service::idle;
+                        }
+            }
             if (!didRead)
                 streamer.wake.wait(anyPlaying ? streaming::pollWhileStreamingMs : streaming::pollWhileIdleMs);
         }

@@ -21,6 +21,7 @@ public:
 
     LayerStream& operator[](size_t index) noexcept { return *streams[index]; }
     size_t size() const noexcept { return streams.size(); }
+    bool keeps(const std::shared_ptr<const void>& library) const noexcept { return keepAlive == library; }
 
     // Asks the readers to look for work now instead of at their next poll. It takes a lock, so
     // only a render that may wait (offline) calls it.
