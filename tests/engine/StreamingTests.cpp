@@ -193,7 +193,9 @@ TEST_P(StreamingDamagedFile, VoicesFadeWhereTheFramesEnd)
     EXPECT_EQ(streamed.engine->activeVoiceCount(), 0);
     // A file damaged before its first read ends the note where its held frames do.
     if (c.damagedAfter == 0)
+    {
         EXPECT_LT(test::peak(out.left, size_t(streaming::heldFrames) + 960), 1e-6f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     [](const juce::File& f) { cutTo(f, f.getSize() / 2); }},
                     DamagedFileCase{"halvedWhilePlayingOffline", true, 12000,
                                     [](const juce::File& f) { cutTo(f, f.getSize() / 2); }}),
-    [](const testing::TestParamInfo<DamagedFileCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DamagedFileCase>& damaged) { return std::string(damaged.param.name); });
 
 // Keys struck faster than voices free up: voices are taken over while their readers are mid-read.
 // Frames read for a voice's earlier note must never play in its new one.
