@@ -36,7 +36,7 @@ juce::MidiMessage anyMessage(FuzzedDataProvider& input)
     if (status == 0xf0)
     {
         // SysEx of any length up to a few hundred bytes, its body taken from the input.
-        auto body = input.ConsumeBytes<uint8_t>(input.ConsumeIntegralInRange(0, longestSysEx));
+        auto body = input.ConsumeBytes<uint8_t>(input.ConsumeIntegralInRange<size_t>(0, longestSysEx));
         for (auto& byte : body)
             byte &= 0x7f;
         // An empty vector's data() may be null, which JUCE's memcpy must not be given.
@@ -52,6 +52,7 @@ juce::MidiMessage anyMessage(FuzzedDataProvider& input)
 
 // The processor and its sample library (the synthetic piano, which takes many seconds to build
 // under the fuzzing instrumentation) are made once, before the first input and its time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***);
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     preparedRate = 48000.0;
