@@ -57,11 +57,15 @@ void measureAttacks(KeySlot& root)
     {
         const auto& a = *root.layers[size_t(layer)];
         const int frames = std::min(a.numSamples, int(attackSeconds * a.sampleRate));
-        double energy = 0.0, shared = 0.0, nextEnergy = 0.0;
+        double energy = 0.0, shared = 0.0, nextEnergy = 0.0, energyTogether = 0.0;
         const SampleBuffer* next = layer + 1 < root.layerCount ? root.layers[size_t(layer + 1)].get() : nullptr;
         const int together = next != nullptr ? std::min(frames, next->numSamples) : 0;
         for (int i = 0; i < frames; ++i)
+        {
             energy += double(a.left[size_t(i)]) * a.left[size_t(i)] + double(a.right[size_t(i)]) * a.right[size_t(i)];
+            if (i == together - 1)
+                energyTogether = energy;
+        }
         for (int i = 0; i < together; ++i)
         {
             shared += double(a.left[size_t(i)]) * next->left[size_t(i)] + double(a.right[size_t(i)]) * next->right[size_t(i)];
@@ -69,14 +73,8 @@ void measureAttacks(KeySlot& root)
                           double(next->right[size_t(i)]) * next->right[size_t(i)];
         }
         root.attackLevel[size_t(layer)] = frames > 0 ? float(a.gain * std::sqrt(energy / (2.0 * frames))) : 0.0f;
-        const double partEnergy = [&] {
-            double e = 0.0;
-            for (int i = 0; i < together; ++i)
-                e += double(a.left[size_t(i)]) * a.left[size_t(i)] + double(a.right[size_t(i)]) * a.right[size_t(i)];
-            return e;
-        }();
         root.likenessToNext[size_t(layer)] =
-            partEnergy > 0.0 && nextEnergy > 0.0 ? float(shared / std::sqrt(partEnergy * nextEnergy)) : 0.0f;
+            energyTogether > 0.0 && nextEnergy > 0.0 ? float(shared / std::sqrt(energyTogether * nextEnergy)) : 0.0f;
     }
 }
 
