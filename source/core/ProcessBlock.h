@@ -75,10 +75,10 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
 
     int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
     uiEventFifo.prepareToRead(uiEventFifo.getNumReady(), start1, size1, start2, size2);
-    const auto playUiEvent = [&target](const UiEvent& event) {
+    const auto playUiEvent = [this, &target](const UiEvent& event) {
         switch (event.kind)
         {
-        case UiEventKind::NoteOn: target.noteOn(event.note, event.value); break;
+        case UiEventKind::NoteOn: target.noteOn(event.note, strikeFor(event.value)); break;
         case UiEventKind::NoteOff: target.noteOff(event.note); break;
         case UiEventKind::Sustain: target.setSustain(isSustainAmountDown(event.value), event.value); break;
         }
@@ -118,7 +118,7 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
         const auto message = metadata.getMessage();
         if (message.isNoteOn())
         {
-            target.noteOn(message.getNoteNumber(), message.getFloatVelocity());
+            target.noteOn(message.getNoteNumber(), strikeFor(message.getFloatVelocity()));
         }
         else if (message.isNoteOff(true))
         {

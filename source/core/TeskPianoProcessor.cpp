@@ -13,6 +13,9 @@ namespace
 constexpr ParameterIndex writtenBack[ControllerWriteBack::slotCount]{sustainParameter, dynamicsParameter,
                                                                      expressionParameter};
 
+// The user preset a project was playing, by name; states saved before it was kept have none.
+const juce::Identifier userPresetAttribute{"userPreset"};
+
 int writeBackSlot(ParameterIndex index)
 {
     for (int slot = 0; slot < ControllerWriteBack::slotCount; ++slot)
@@ -106,6 +109,25 @@ void TeskPianoProcessor::setSustainFromUi(bool down)
     }
 }
 
+void TeskPianoProcessor::setPlayerSettings(const PlayerSettings::Values& values)
+{
+    PlayerSettings::Values chosen = values;
+    chosen.fixedVelocity = std::clamp(values.fixedVelocity, FixedVelocity::lowest, FixedVelocity::highest);
+    chosen.polyphony = std::clamp(values.polyphony, defaultPolyphony, mostVoices);
+    // The voices are made ready before the setting says they may play.
+    engine.setPolyphony(chosen.polyphony);
+    playerSettings.store(chosen);
+}
+
+float TeskPianoProcessor::strikeFor(float velocity) noexcept
+{
+    const float struck = strikeVelocity(playerSettings.velocityCurve.load(std::memory_order_relaxed),
+                                        playerSettings.fixedVelocity.load(std::memory_order_relaxed), velocity);
+    if (velocity > 0.0f)
+        lastStrike.store(LastStrike::pack(velocity, struck, ++strikeCount), std::memory_order_relaxed);
+    return struck;
+}
+
 void TeskPianoProcessor::queueUiEvent(const UiEvent& event)
 {
     // A full queue drops the event: the editor must never wait for the audio thread.
@@ -167,6 +189,9 @@ void TeskPianoProcessor::getStateInformation(juce::MemoryBlock& destData)
     auto state = apvts.copyState();
     state.setProperty("presetIndex", presetIndex.load(std::memory_order_relaxed), nullptr);
     state.setProperty(EditorScale::stateAttribute, editorScale.load(std::memory_order_relaxed), nullptr);
+    PlayerSettings::write(playerSettings.load(), state);
+    if (showingUserPreset.load())
+        state.setProperty(userPresetAttribute, shownUserPreset.name(), nullptr);
     if (const auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);
 }
@@ -184,8 +209,16 @@ void TeskPianoProcessor::setStateInformation(const void* data, int sizeInBytes)
     editorScale.store(scale.value_or(EditorScale::standard), std::memory_order_relaxed);
     tree.removeProperty(EditorScale::stateAttribute, nullptr);
 
+    setPlayerSettings(PlayerSettings::read(tree));
+    PlayerSettings::remove(tree);
+
+    const auto userPreset = tree.getProperty(userPresetAttribute).toString();
+    tree.removeProperty(userPresetAttribute, nullptr);
+
     showingUserPreset.store(false);
     replaceParameterState(tree);
+    if (userPreset.isNotEmpty())
+        showRestoredUserPreset(userPreset);
 }
 
 void TeskPianoProcessor::replaceParameterState(juce::ValueTree tree)

@@ -4,6 +4,8 @@
 #include "core/EditorScale.h"
 #include "core/FactoryPresets.h"
 #include "core/ParameterTable.h"
+#include "core/PlayerSettings.h"
+#include "core/ShownUserPreset.h"
 #include "core/UiEvent.h"
 #include "core/UserPresetFile.h"
 #include "core/UserPresetLibrary.h"
@@ -43,10 +45,18 @@ public:
     bool loadUserPreset(const juce::File& file);
     bool isReadableUserPreset(const juce::File& file) const;
     bool deleteUserPreset(const juce::String& name);
-    // The user preset last loaded or saved, or else the current program's name.
+    // The user preset last loaded or saved, followed by " *" once the sound no longer matches it,
+    // or else the current program's name.
     juce::String getPresetDisplayName();
     // The user preset whose name is shown, or empty when a factory preset is.
     juce::String currentUserPresetName() const;
+
+    // How the instrument plays: velocity curve and polyphony (message thread). A new polyphony
+    // is ready for the next note; a lower one lets the voices above it ring out.
+    PlayerSettings::Values getPlayerSettings() const noexcept { return playerSettings.load(); }
+    void setPlayerSettings(const PlayerSettings::Values& values);
+    // The last note played, as it came in and as it struck (any thread).
+    LastStrike getLastStrike() const noexcept { return LastStrike::unpack(lastStrike.load(std::memory_order_relaxed)); }
 
     // Entry points for the editor (message thread). Events travel to the audio thread through a
     // lock-free queue and are played at the start of the next block.
@@ -95,6 +105,8 @@ public:
 
 private:
     void queueUiEvent(const UiEvent& event);
+    // The strike for a note-on's velocity under the player's curve; remembered for the window.
+    float strikeFor(float velocity) noexcept;
     EngineParams takeParameterSnapshot() const;
     float rawValue(ParameterIndex index) const { return rawValues[index]->load(std::memory_order_relaxed); }
     // The value the audio thread plays with: a controller's move that the parameter does not hold
@@ -105,6 +117,8 @@ private:
     void writeBackFromAudioThread(ParameterIndex index, float plainValue);
     void replaceParameterState(juce::ValueTree tree);
     std::optional<UserPresetContent> readUserPreset(const juce::File& file) const;
+    // Shows a user preset named by a restored state (not on the audio thread).
+    void showRestoredUserPreset(const juce::String& name);
 
     static constexpr int uiQueueSize = 256;
     juce::AbstractFifo uiEventFifo{uiQueueSize};
@@ -129,9 +143,14 @@ private:
     } editorWatch{controllerWriteBack};
 
     juce::File userPresetFolder; // none: the data folder's
-    juce::String userPresetName; // written and read on the message thread only
-    // Cleared by a factory preset or a restored state, which may come from the host's threads.
+    ShownUserPreset shownUserPreset;
+    // Whether the bar shows shownUserPreset. Cleared by a factory preset, which a host may choose
+    // from any thread, so without a lock.
     std::atomic<bool> showingUserPreset{false};
+
+    PlayerSettings playerSettings;
+    std::atomic<uint32_t> lastStrike{0};
+    uint32_t strikeCount = 0; // audio thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TeskPianoProcessor)
 };

@@ -38,7 +38,7 @@ juce::String TeskPianoProcessor::saveUserPreset(const juce::String& name)
     if (!userPresets().write(name, UserPresetFile::textOf(content)))
         return "The preset could not be written to the Presets folder.";
 
-    userPresetName = name;
+    shownUserPreset.show(name, content);
     showingUserPreset.store(true);
     return {};
 }
@@ -71,7 +71,7 @@ bool TeskPianoProcessor::loadUserPreset(const juce::File& file)
     }
     replaceParameterState(tree);
 
-    userPresetName = file.getFileNameWithoutExtension();
+    shownUserPreset.show(file.getFileNameWithoutExtension(), content);
     showingUserPreset.store(true);
     return true;
 }
@@ -80,21 +80,41 @@ bool TeskPianoProcessor::deleteUserPreset(const juce::String& name)
 {
     if (!userPresets().remove(name))
         return false;
-    if (showingUserPreset.load() && userPresetName == name)
+    if (showingUserPreset.load() && shownUserPreset.name() == name)
         showingUserPreset.store(false);
     return true;
 }
 
+void TeskPianoProcessor::showRestoredUserPreset(const juce::String& name)
+{
+    // The preset as its file holds it now: changed or deleted since the project was saved, it no
+    // longer matches what the project plays.
+    std::optional<UserPresetContent> content;
+    if (UserPresetLibrary::problemWithName(name).isEmpty())
+        content = readUserPreset(userPresets().fileFor(name));
+    shownUserPreset.show(name, std::move(content));
+    showingUserPreset.store(true);
+}
+
 juce::String TeskPianoProcessor::currentUserPresetName() const
 {
-    return showingUserPreset.load() ? userPresetName : juce::String();
+    return showingUserPreset.load() ? shownUserPreset.name() : juce::String();
 }
 
 juce::String TeskPianoProcessor::getPresetDisplayName()
 {
-    if (showingUserPreset.load())
-        return userPresetName;
-    return getProgramName(presetIndex.load(std::memory_order_relaxed));
+    const int voicing = presetIndex.load(std::memory_order_relaxed);
+    if (!showingUserPreset.load())
+        return getProgramName(voicing);
+
+    const auto name = shownUserPreset.name();
+    const bool modified = shownUserPreset.isModified(clampedPresetIndex(voicing), [this](const juce::String& id) {
+        for (ParameterIndex i = 0; i < parameterTable.size(); ++i)
+            if (id == parameterTable[i].id)
+                return std::optional<float>(rawValue(i));
+        return std::optional<float>();
+    });
+    return modified ? name + " *" : name;
 }
 
 } // namespace tesk

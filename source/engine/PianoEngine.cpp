@@ -82,6 +82,13 @@ void PianoEngine::reset()
     publishKeyStates();
 }
 
+void PianoEngine::setPolyphony(int voiceCount)
+{
+    const int count = std::clamp(voiceCount, defaultPolyphony, mostVoices);
+    voiceStreams.reserve(count);
+    voiceLimit.store(count, std::memory_order_release);
+}
+
 int PianoEngine::activeVoiceCount() const noexcept
 {
     return static_cast<int>(std::count_if(voices.begin(), voices.end(), [](const Voice& v) { return v.active; }));

@@ -26,7 +26,7 @@
 namespace tesk
 {
 
-// The sound engine: 64 sample voices and 12 noise voices through three microphone buses, a room
+// The sound engine: up to 256 sample voices and 12 noise voices through three microphone buses, a room
 // reverb, pan, volume and a soft clipper. Constructing one touches no file: the sounds arrive with
 // the first prepare, from the library the process shares. Everything but the constructor,
 // prepare and loadSamples runs on the audio thread and never allocates, locks or touches files;
@@ -66,6 +66,12 @@ public:
 
     int activeVoiceCount() const noexcept;
 
+    // How many voices new notes may take, 64 to 256 (limited to that range). Any thread but the
+    // audio thread: voices it adds are made ready first (their streams' memory), so a note never
+    // waits for it. Lowering it lets the voices above the new count ring out; it cuts nothing.
+    void setPolyphony(int voiceCount);
+    int polyphony() const noexcept { return voiceLimit.load(std::memory_order_acquire); }
+
     // The sounds played, copied from the library. Until the first prepare there are none and
     // notes are silent. Tests may put in sounds of their own and set samplesLoaded, which keeps
     // prepare from replacing them.
@@ -102,6 +108,7 @@ private:
 
     uint64_t noteCounter = 0;
     int32_t noiseCounter = 0;
+    std::atomic<int> voiceLimit{defaultPolyphony};
     Voices voices;
     VoiceGroupRenderer voiceGroups;
     VoiceStreams voiceStreams;

@@ -49,7 +49,7 @@ void PianoEngine::noteOn(int note, float velocity)
         if (voice.active && voice.note == note)
             voice.fadeOut(fadeStep);
 
-    auto& voice = voices[static_cast<size_t>(chooseVoice(voices))];
+    auto& voice = voices[static_cast<size_t>(chooseVoice(voices, voiceLimit.load(std::memory_order_acquire)))];
     voice.start(note, ++noteCounter, sustainDown);
 
     const NoteOnContext context{ sampleRate,

@@ -3,12 +3,13 @@
 namespace tesk
 {
 
-int chooseVoice(const Voices& voices) noexcept
+int chooseVoice(const Voices& voices, int polyphony) noexcept
 {
     int oldestReleasing = -1;
     int oldest = 0;
 
-    for (int i = 0; i < numVoices; ++i)
+    const int count = polyphony < 1 ? 1 : (polyphony > mostVoices ? mostVoices : polyphony);
+    for (int i = 0; i < count; ++i)
     {
         const auto& voice = voices[static_cast<size_t>(i)];
         if (!voice.active)

@@ -13,6 +13,7 @@ namespace tesk
 
 void VoiceStreams::prepare(Voices& voices, std::shared_ptr<const void> library, bool anyStreamed)
 {
+    const std::lock_guard<std::mutex> lock(setupMutex);
     // Prepared again with the same sounds: the streams it has serve as they are, once stopped.
     if (streams != nullptr && anyStreamed && streams->keeps(library))
     {
@@ -29,12 +30,20 @@ void VoiceStreams::prepare(Voices& voices, std::shared_ptr<const void> library, 
         return;
     if (streamer == nullptr)
         streamer = SampleStreamer::shared();
-    streams = streamer->open(2 * voices.size(), std::move(library));
+    streams = streamer->open(2 * voices.size(), std::move(library), 2 * ringedVoices);
     for (size_t i = 0; i < voices.size(); ++i)
     {
         voices[i].softStream = &(*streams)[2 * i];
         voices[i].hardStream = &(*streams)[2 * i + 1];
     }
+}
+
+void VoiceStreams::reserve(int voiceCount)
+{
+    const std::lock_guard<std::mutex> lock(setupMutex);
+    ringedVoices = std::max(ringedVoices, size_t(std::clamp(voiceCount, 0, mostVoices)));
+    if (streams != nullptr)
+        streams->giveRings(2 * ringedVoices);
 }
 
 void VoiceStreams::startVoice(Voice& voice) noexcept

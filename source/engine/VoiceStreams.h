@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace tesk
 {
@@ -18,9 +19,15 @@ class VoiceStreams
 {
 public:
     // Gives every voice its two streams, filled from now on, keeping `library` until the last read
-    // is done; none when no sound streams (anyStreamed false). Allocates and starts the readers
-    // the first time: never on the audio thread.
+    // is done; none when no sound streams (anyStreamed false). Only the voices reserve() asked
+    // for get their rings. Allocates and starts the readers the first time: never on the audio
+    // thread.
     void prepare(Voices& voices, std::shared_ptr<const void> library, bool anyStreamed);
+
+    // Makes the first `voiceCount` voices ready to stream, now and after every later prepare.
+    // Allocates the rings they lack: never on the audio thread, and done before the engine lets
+    // new notes take those voices.
+    void reserve(int voiceCount);
 
     // Points the voice's streams at the layers it was just given (audio thread).
     static void startVoice(Voice& voice) noexcept;
@@ -41,6 +48,10 @@ private:
     static double samplesLeft(const Voice& voice) noexcept;
     bool waitOrCheck(const Voice& voice, LayerStream& stream, const SampleBuffer& sound, int64_t neededEnd) noexcept;
 
+    // Guards the set and the count of ringed voices against prepare and reserve running on two
+    // threads at once; the audio thread never takes it.
+    std::mutex setupMutex;
+    size_t ringedVoices = size_t(defaultPolyphony);
     std::shared_ptr<SampleStreamer> streamer;
     std::shared_ptr<StreamSet> streams; // released before the streamer
     bool offline = false;

@@ -49,9 +49,15 @@ uint32_t generationOf(uint64_t word) noexcept
 }
 } // namespace
 
-LayerStream::LayerStream()
-    : ringLeft(size_t(streaming::ringFrames)), ringRight(size_t(streaming::ringFrames))
+LayerStream::LayerStream() = default;
+
+void LayerStream::makeRing()
 {
+    if (hasRing())
+        return;
+    ringLeft.assign(size_t(streaming::ringFrames), 0);
+    ringRight.assign(size_t(streaming::ringFrames), 0);
+    ringReady.store(true, std::memory_order_release);
 }
 
 LayerStream::~LayerStream() = default;

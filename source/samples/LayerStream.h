@@ -34,6 +34,12 @@ public:
     LayerStream(const LayerStream&) = delete;
     LayerStream& operator=(const LayerStream&) = delete;
 
+    // A stream has no ring until it is given one: a voice the player's polyphony does not reach
+    // yet costs no memory. Allocates, so never on the audio thread, and only while no voice plays
+    // the stream; once it returns, the stream may be started.
+    void makeRing();
+    bool hasRing() const noexcept { return ringReady.load(std::memory_order_acquire); }
+
     // --- audio thread ---
 
     // Streams `sound` from the end of its held frames on. A sound held whole needs no stream.
@@ -101,6 +107,7 @@ private:
     uint32_t generation = 0;
 
     std::vector<int16_t> ringLeft, ringRight;
+    std::atomic<bool> ringReady{false};
 
     // The claiming reader's open file.
     std::unique_ptr<juce::AudioFormatReader> reader;

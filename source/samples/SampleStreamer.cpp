@@ -2,6 +2,8 @@
 
 #include "samples/StreamingLimits.h"
 
+#include <algorithm>
+
 namespace tesk
 {
 
@@ -10,6 +12,12 @@ StreamSet::StreamSet(size_t count, std::shared_ptr<const void> alive) : keepAliv
     streams.reserve(count);
     for (size_t i = 0; i < count; ++i)
         streams.push_back(std::make_unique<LayerStream>());
+}
+
+void StreamSet::giveRings(size_t count)
+{
+    for (size_t i = 0; i < std::min(count, streams.size()); ++i)
+        streams[i]->makeRing();
 }
 
 void StreamSet::wakeReaders()
@@ -40,7 +48,7 @@ public:
                     for (const auto& set : live)
                         for (const auto& stream : set->streams)
                         {
-                            if ((lowOnly && !stream->isRunningLow()) || !stream->tryClaim())
+                            if (!stream->hasRing() || (lowOnly && !stream->isRunningLow()) || !stream->tryClaim())
                                 continue;
                             const auto outcome = stream->service(scratch);
                             stream->unclaim();
@@ -87,9 +95,10 @@ SampleStreamer::~SampleStreamer()
         reader->stopThread(-1);
 }
 
-std::shared_ptr<StreamSet> SampleStreamer::open(size_t count, std::shared_ptr<const void> keepAlive)
+std::shared_ptr<StreamSet> SampleStreamer::open(size_t count, std::shared_ptr<const void> keepAlive, size_t ringed)
 {
     auto set = std::make_shared<StreamSet>(count, std::move(keepAlive));
+    set->giveRings(ringed);
     set->wake = &wake;
     {
         const std::lock_guard<std::mutex> lock(setsMutex);

@@ -21,6 +21,8 @@ public:
 
     LayerStream& operator[](size_t index) noexcept { return *streams[index]; }
     size_t size() const noexcept { return streams.size(); }
+    // Gives the first `count` streams their rings (LayerStream::makeRing); never on the audio thread.
+    void giveRings(size_t count);
     bool keeps(const std::shared_ptr<const void>& library) const noexcept { return keepAlive == library; }
 
     // Asks the readers to look for work now instead of at their next poll. It takes a lock, so
@@ -44,8 +46,13 @@ public:
 
     ~SampleStreamer();
 
-    // A set of `count` streams, filled from now on. Allocates; never on the audio thread.
-    std::shared_ptr<StreamSet> open(size_t count, std::shared_ptr<const void> keepAlive);
+    // A set of `count` streams, filled from now on, the first `ringed` of them with their rings.
+    // Allocates; never on the audio thread.
+    std::shared_ptr<StreamSet> open(size_t count, std::shared_ptr<const void> keepAlive, size_t ringed);
+    std::shared_ptr<StreamSet> open(size_t count, std::shared_ptr<const void> keepAlive)
+    {
+        return open(count, std::move(keepAlive), count);
+    }
 
 private:
     SampleStreamer();

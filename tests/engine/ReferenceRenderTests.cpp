@@ -126,7 +126,7 @@ std::vector<EngineParams> referencePresets()
 // A deterministic passage: every preset in turn with tune, pan and volume moves; bursts of
 // chords under the sustain pedal that steal voices, re-struck keys, runs, sostenuto, soft pedal,
 // half-pedalling and pitch bends; render calls from 1 to 5000 samples, cut at every event.
-std::vector<float> renderReferencePassage(int& mostVoices)
+std::vector<float> renderReferencePassage(int& busiest)
 {
     static const ReferenceSounds sounds;
     PianoEngine engine(nowhere());
@@ -203,7 +203,7 @@ std::vector<float> renderReferencePassage(int& mostVoices)
             out.push_back(buffer.getSample(1, i));
         }
         done += size;
-        mostVoices = std::max(mostVoices, engine.activeVoiceCount());
+        busiest = std::max(busiest, engine.activeVoiceCount());
     }
     return out;
 }
@@ -214,10 +214,10 @@ TEST(ReferenceRender, MatchesTheStoredRenderWithinMinus100Decibels)
     ASSERT_TRUE(referenceFile().loadFileAsData(stored)) << referenceFile().getFullPathName();
     ASSERT_EQ(stored.getSize(), size_t(referenceLength) * 2 * sizeof(float));
 
-    int mostVoices = 0;
-    const auto rendered = renderReferencePassage(mostVoices);
+    int busiest = 0;
+    const auto rendered = renderReferencePassage(busiest);
     ASSERT_EQ(rendered.size(), size_t(referenceLength) * 2);
-    EXPECT_EQ(mostVoices, numVoices); // voices were stolen
+    EXPECT_EQ(busiest, defaultPolyphony); // voices were stolen
 
     juce::MemoryInputStream in(stored, false);
     float worst = 0.0f;
@@ -244,8 +244,8 @@ TEST(ReferenceRender, MatchesTheStoredRenderWithinMinus100Decibels)
 // Not a test: rewrites the stored render from the engine as it is.
 TEST(ReferenceRender, DISABLED_WriteReferenceRender)
 {
-    int mostVoices = 0;
-    const auto rendered = renderReferencePassage(mostVoices);
+    int busiest = 0;
+    const auto rendered = renderReferencePassage(busiest);
     const auto file = referenceFile();
     ASSERT_TRUE(file.getParentDirectory().createDirectory());
     ASSERT_TRUE(file.deleteFile());
