@@ -6,6 +6,7 @@
 #include "samples/SampleLibrary.h"
 #include "samples/StreamReadDelay.h"
 #include "support/ScopedTempFolder.h"
+#include "support/Levels.h"
 #include "support/StreamedSet.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,43 @@
 
 namespace tesk
 {
+
+// Voices added by the player while others stream: their rings are made on the player's thread and
+// first read by the audio thread and the readers.
+TEST(StreamingThreads, PolyphonyRaisedAndLoweredWhileVoicesStream)
+{
+    test::ScopedTempFolder folder;
+    test::writeStreamedSet(folder.get(), {{57, 60, 63}, 2, 1.0});
+    PianoEngine engine(SampleLocations{juce::File("/nonexistent/tesk-thread-test"), {}, {}});
+    engine.useLibrary(loadSampleLibrary(folder.get()));
+    engine.prepare(48000.0, 128);
+
+    std::atomic<bool> done{false};
+    float peak = 0.0f;
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 128);
+        for (int block = 0; block < 1200; ++block)
+        {
+            if (block % 6 == 0)
+                for (int n = 0; n < 30; ++n)
+                    engine.noteOn(56 + (block / 6 + n) % 9, 0.3f + 0.02f * float(n));
+            engine.setSustain(block % 90 < 70, 1.0f);
+            buffer.clear();
+            engine.render(buffer, 0, 128, EngineParams{});
+            const float blockPeak = test::peakOf(buffer, -1, 0, 128); // NaN when not finite
+            peak = std::isfinite(blockPeak) ? std::max(peak, blockPeak) : INFINITY;
+        }
+        done = true;
+    });
+    for (int change = 0; !done; ++change)
+    {
+        engine.setPolyphony(change % 2 == 0 ? mostVoices : 96);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    audio.join();
+    EXPECT_TRUE(std::isfinite(peak));
+    EXPECT_GT(peak, 0.0f);
+}
 
 TEST(StreamingThreads, TwoInstancesStreamWhileReadersReadAndVoicesAreTakenOver)
 {

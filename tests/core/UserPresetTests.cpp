@@ -177,3 +177,88 @@ TEST_F(UserPresetFixture, DamagedOrForeignFilesChangeNothing)
 
 } // namespace
 } // namespace tesk
+
+namespace tesk
+{
+namespace
+{
+juce::MemoryBlock savedState(TeskPianoProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    return block;
+}
+
+TEST_F(UserPresetFixture, AReopenedProjectShowsItsUserPresetMarkedOnceItNoLongerMatches)
+{
+    processor.applyPreset(6);
+    setPlain(processor, "reverb", 0.2f);
+    ASSERT_EQ(processor.saveUserPreset("Warm hall"), "");
+    const auto project = savedState(processor);
+
+    const auto reopen = [this, &project] {
+        auto reopened = std::make_unique<TeskPianoProcessor>();
+        reopened->setUserPresetFolder(folder.get());
+        reopened->setStateInformation(project.getData(), static_cast<int>(project.getSize()));
+        return reopened;
+    };
+
+    EXPECT_EQ(reopen()->getPresetDisplayName(), "Warm hall");
+    EXPECT_EQ(reopen()->currentUserPresetName(), "Warm hall") << "offered for saving over and deleting";
+
+    // Changed by another instance since the project was saved.
+    TeskPianoProcessor other;
+    other.setUserPresetFolder(folder.get());
+    ASSERT_TRUE(other.loadUserPreset(folder / "Warm hall.tpreset"));
+    setPlain(other, "hammers", 0.9f);
+    ASSERT_EQ(other.saveUserPreset("Warm hall"), "");
+    EXPECT_EQ(reopen()->getPresetDisplayName(), "Warm hall *");
+
+    // Deleted since.
+    ASSERT_TRUE(other.deleteUserPreset("Warm hall"));
+    const auto reopened = reopen();
+    EXPECT_EQ(reopened->getPresetDisplayName(), "Warm hall *");
+    EXPECT_EQ(reopened->getCurrentProgram(), 6);
+    EXPECT_NEAR(reopened->apvts.getRawParameterValue("reverb")->load(), 0.2f, 1.0e-6f) << "the project's sound";
+    EXPECT_EQ(savedState(*reopened), project) << "the name stays with the project";
+
+    // A factory preset chosen afterwards takes the bar back, and the next save forgets the name.
+    reopened->applyPreset(2);
+    EXPECT_EQ(reopened->getPresetDisplayName(), "Bright");
+    EXPECT_FALSE(savedState(*reopened).toString().contains("Warm hall"));
+}
+
+TEST_F(UserPresetFixture, MovingAControlMarksThePresetAndPlayingThePedalDoesNot)
+{
+    setPlain(processor, "hammers", 0.1f);
+    ASSERT_EQ(processor.saveUserPreset("Mine"), "");
+    setPlain(processor, "sustain", 1.0f);
+    EXPECT_EQ(processor.getPresetDisplayName(), "Mine");
+    setPlain(processor, "tune", 0.5f);
+    EXPECT_EQ(processor.getPresetDisplayName(), "Mine *");
+    setPlain(processor, "tune", 0.0f);
+    EXPECT_EQ(processor.getPresetDisplayName(), "Mine") << "moved back, it matches again";
+    processor.setCurrentProgram(3);
+    processor.setCurrentProgram(0);
+    ASSERT_TRUE(processor.loadUserPreset(folder / "Mine.tpreset"));
+    EXPECT_EQ(processor.getPresetDisplayName(), "Mine");
+}
+
+TEST_F(UserPresetFixture, StatesWithoutAUserPresetShowTheFactoryName)
+{
+    ASSERT_EQ(processor.saveUserPreset("Mine"), "");
+    const juce::String xml = R"(<TeskPianoParams presetIndex="4"><PARAM id="hammers" value="0.7"/></TeskPianoParams>)";
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary(*juce::parseXML(xml), block);
+    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    EXPECT_EQ(processor.getPresetDisplayName(), processor.getProgramName(4));
+
+    // A name no preset file could have is shown as a changed preset, and nothing is read for it.
+    const juce::String odd = R"(<TeskPianoParams presetIndex="4" userPreset="../../etc/passwd"/>)";
+    juce::AudioProcessor::copyXmlToBinary(*juce::parseXML(odd), block);
+    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+    EXPECT_EQ(processor.getPresetDisplayName(), "../../etc/passwd *");
+}
+
+} // namespace
+} // namespace tesk

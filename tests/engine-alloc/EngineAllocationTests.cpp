@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -114,6 +116,41 @@ TEST(EngineAllocation, NoneWhileStreamedVoicesPlay)
         }
         EXPECT_EQ(allocations, 0);
     }
+}
+
+// The player raises and lowers the polyphony while streamed voices play: the voices it adds get
+// their streams' memory on the player's thread, never on the audio thread.
+TEST(EngineAllocation, NoneWhileThePolyphonyChangesUnderStreamedVoices)
+{
+    test::ScopedTempFolder folder;
+    test::writeStreamedSet(folder.get(), {{54, 57, 60, 63, 66}, 2, 1.0});
+    PianoEngine engine(SampleLocations{juce::File("/nonexistent/tesk-alloc-test"), {}, {}});
+    engine.useLibrary(loadSampleLibrary(folder.get()));
+    engine.prepare(48000.0, 256);
+
+    std::atomic<long> allocations{0};
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        juce::AudioBuffer<float> buffer(2, 256);
+        test::ScopedAllocationWatch watch;
+        for (int block = 0; block < 800; ++block)
+        {
+            if (block % 8 == 0)
+                for (int n = 0; n < 40; ++n)
+                    engine.noteOn(53 + (block / 8 + n) % 15, 0.2f + 0.01f * float(n));
+            engine.setSustain(block % 64 < 48, 1.0f);
+            engine.render(buffer, 0, 256, EngineParams{});
+        }
+        allocations = watch.count();
+        done = true;
+    });
+    for (int change = 0; !done; ++change)
+    {
+        engine.setPolyphony(change % 2 == 0 ? mostVoices - 16 * (change % 5) : defaultPolyphony);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    audio.join();
+    EXPECT_EQ(allocations.load(), 0);
 }
 
 // Called through volatile pointers, so that the compiler cannot pair an allocation with its release
