@@ -26,6 +26,13 @@ struct PlayerSettings
         VelocityCurve velocityCurve = VelocityCurve::linear;
         int fixedVelocity = FixedVelocity::standard;
         int polyphony = defaultPolyphony;
+
+        bool operator==(const Values& other) const noexcept
+        {
+            return velocityCurve == other.velocityCurve && fixedVelocity == other.fixedVelocity
+                   && polyphony == other.polyphony;
+        }
+        bool operator!=(const Values& other) const noexcept { return !(*this == other); }
     };
 
     // The state's attributes. A state saved before they existed has none and plays as it did:

@@ -15,6 +15,8 @@ constexpr int windowWidth = 900;
 constexpr int windowHeight = 636;
 
 inline const Box presetBar{345, 11, 210, 32};
+// The cog that opens the playing settings, left of the preset bar.
+inline const Box settingsButton{309, 13, 28, 28};
 
 // Tune, pan, volume.
 inline const std::array<Box, 3> headerControls{{{604, 13, 88, 28}, {694, 13, 88, 28}, {786, 13, 100, 28}}};

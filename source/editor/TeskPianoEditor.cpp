@@ -69,6 +69,10 @@ void TeskPianoEditor::releaseEverythingHeld()
 
 void TeskPianoEditor::addWidgets()
 {
+    face.addAndMakeVisible(settingsButton);
+    settingsButton.setBounds(EditorLayout::settingsButton);
+    settingsButton.onClick = [this] { openSettingsPanel(); };
+
     face.addAndMakeVisible(presetBar);
     presetBar.setBounds(EditorLayout::presetBar);
     presetBar.setPresetName(currentPresetName());
@@ -105,7 +109,7 @@ void TeskPianoEditor::addWidgets()
     // and then its switch, the lower knobs. A mouse click leaves the focus where it was, so
     // the computer keyboard keeps playing notes after a control is dragged.
     juce::Component* const readingOrder[]{
-        &presetBar,    &tuneKnob,    &panKnob,     &volumeSlider,  &dynamicsDial,   &characterDial,
+        &settingsButton, &presetBar, &tuneKnob,    &panKnob,     &volumeSlider,  &dynamicsDial,   &characterDial,
         &expressionDial, &ribbonFader, &ribbonSwitch, &closeFader,  &closeSwitch,   &ambienceFader,
         &ambienceSwitch, &reverbKnob,  &tightnessKnob, &hammersKnob, &pedalKnob};
     int order = 0;
@@ -188,6 +192,11 @@ void TeskPianoEditor::timerCallback()
     // Follows preset changes made by the host and the keys the engine reports as sounding.
     presetBar.setPresetName(currentPresetName());
     keyboard.repaint();
+    if (settingsPanel != nullptr)
+    {
+        settingsPanel->showSettings(processorRef.getPlayerSettings()); // a project loaded meanwhile
+        settingsPanel->showLastStrike(processorRef.getLastStrike());
+    }
 
     // A state restored while the window is open brings its own scale. Only a value this window did
     // not write counts, so a host that holds the window at some other size is not fought with.
@@ -206,6 +215,12 @@ bool TeskPianoEditor::isKeyDown(int keyCode) const
 
 bool TeskPianoEditor::keyPressed(const juce::KeyPress& key)
 {
+    if (key == juce::KeyPress::escapeKey && settingsPanel != nullptr && settingsPanel->isVisible())
+    {
+        closeSettingsPanel();
+        return true;
+    }
+
     if (key.getKeyCode() == juce::KeyPress::spaceKey)
     {
         // Auto-repeats of a held space bar are consumed and do nothing else.
@@ -329,6 +344,48 @@ void TeskPianoEditor::choosePresetListEntry(const PresetListEntry& entry)
     presetBar.setPresetName(currentPresetName());
 }
 
+void TeskPianoEditor::openSettingsPanel()
+{
+    if (settingsPanel != nullptr && settingsPanel->isVisible())
+    {
+        closeSettingsPanel();
+        return;
+    }
+    presetDropdown.reset();
+    closeNamePrompt();
+
+    juce::Component::SafePointer<TeskPianoEditor> safeThis(this);
+    auto onChange = [safeThis](const PlayerSettings::Values& values) {
+        if (auto* editor = safeThis.getComponent())
+            editor->processorRef.setPlayerSettings(values);
+    };
+    // Called from inside the panel's own handlers: hide it now, free it on a later turn.
+    auto onClose = [safeThis] {
+        if (auto* editor = safeThis.getComponent())
+            editor->closeSettingsPanel();
+    };
+    settingsPanel = std::make_unique<PlayerSettingsPanel>(processorRef.getPlayerSettings(), std::move(onChange),
+                                                          std::move(onClose));
+    settingsPanel->showLastStrike(processorRef.getLastStrike());
+    settingsPanel->setBounds(face.getLocalBounds());
+    face.addAndMakeVisible(*settingsPanel);
+    settingsPanel->toFront(false);
+    settingsButton.setToggleState(true, juce::dontSendNotification);
+}
+
+void TeskPianoEditor::closeSettingsPanel()
+{
+    settingsButton.setToggleState(false, juce::dontSendNotification);
+    if (settingsPanel == nullptr)
+        return;
+    settingsPanel->setVisible(false);
+    juce::MessageManager::callAsync([safeThis = juce::Component::SafePointer<TeskPianoEditor>(this)] {
+        if (auto* editor = safeThis.getComponent(); editor != nullptr && editor->settingsPanel != nullptr
+                                                     && !editor->settingsPanel->isVisible())
+            editor->settingsPanel.reset();
+    });
+}
+
 void TeskPianoEditor::openPresetDropdown()
 {
     if (presetDropdown != nullptr)
@@ -337,6 +394,7 @@ void TeskPianoEditor::openPresetDropdown()
         return;
     }
     closeNamePrompt();
+    closeSettingsPanel();
 
     const auto entries = presetListEntries();
     juce::StringArray names;

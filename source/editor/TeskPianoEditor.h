@@ -9,10 +9,12 @@
 #include "editor/MiniHeaderKnob.h"
 #include "editor/PianoKeyboard.h"
 #include "editor/PillToggleSwitch.h"
+#include "editor/PlayerSettingsPanel.h"
 #include "editor/PresetBarWidget.h"
 #include "editor/PresetDropdownOverlay.h"
 #include "editor/PresetNamePrompt.h"
 #include "editor/ScaleGrip.h"
+#include "editor/SettingsButton.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -48,6 +50,10 @@ public:
     // Opens the preset list under the preset bar, or closes it when it is open. Below the factory
     // presets it offers "Save As…", the user presets and, while one is shown, its "Delete".
     void openPresetDropdown();
+
+    // Opens the playing settings (velocity curve, polyphony) under the header, or closes them.
+    void openSettingsPanel();
+    PlayerSettingsPanel* getSettingsPanel() { return settingsPanel.get(); }
 
     // Opens the panel that asks for a name to save the current sound under.
     void openNamePrompt();
@@ -102,12 +108,14 @@ private:
     void closeNamePrompt();
     void closeNamePromptLater();
     void releaseEverythingHeld();
+    void closeSettingsPanel();
 
     TeskPianoProcessor& processorRef;
     EditorFace face;
     std::unique_ptr<ScaleGrip> scaleGrip;
     float scaleWritten = EditorScale::standard; // the scale this window last gave the processor
 
+    SettingsButton settingsButton;
     PresetBarWidget presetBar;
     MiniHeaderKnob tuneKnob{"TUNE", true};
     MiniHeaderKnob panKnob{"PAN", true};
@@ -131,6 +139,7 @@ private:
     PianoKeyboard keyboard;
     std::unique_ptr<PresetDropdownOverlay> presetDropdown;
     std::unique_ptr<PresetNamePrompt> namePrompt;
+    std::unique_ptr<PlayerSettingsPanel> settingsPanel;
     juce::String nameToReplace; // an existing preset's name, once Save was pressed for it
     bool spaceHeld = false;
     std::set<int> heldKeyNotes;

@@ -29,11 +29,12 @@ struct Expected
 {
     const char* title;
     juce::AccessibilityRole role;
-    const char* parameterId; // whose text is the value; none for the preset bar
+    const char* parameterId; // whose text is the value; none for the settings cog and the preset bar
 };
 
 // In the order Tab visits them.
 const Expected controls[]{
+    {"Playing settings", juce::AccessibilityRole::button, nullptr},
     {"Preset", juce::AccessibilityRole::comboBox, nullptr},
     {"Tune", juce::AccessibilityRole::slider, "tune"},
     {"Pan", juce::AccessibilityRole::slider, "pan"},
@@ -79,6 +80,8 @@ TEST_F(AccessibilityFixture, TabVisitsEveryControlInReadingOrderWithItsTitleRole
         EXPECT_EQ(handler->getTitle(), expected.title) << i;
         EXPECT_EQ(handler->getRole(), expected.role) << expected.title;
 
+        if (expected.role == juce::AccessibilityRole::button)
+            continue;
         if (expected.parameterId == nullptr)
         {
             ASSERT_NE(handler->getValueInterface(), nullptr);
@@ -98,6 +101,34 @@ TEST_F(AccessibilityFixture, TabVisitsEveryControlInReadingOrderWithItsTitleRole
 
     EXPECT_EQ(traverser->getNextComponent(visited.front()), visited[1]);
     EXPECT_EQ(traverser->getPreviousComponent(visited[1]), visited.front());
+}
+
+TEST_F(AccessibilityFixture, ThePlayingSettingsAreChoicesNamedByWhatTheyChoose)
+{
+    auto* cog = findChild<SettingsButton>(*editor);
+    ASSERT_TRUE(cog->getAccessibilityHandler()->getActions().invoke(juce::AccessibilityActionType::press));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50); // a button's press is delivered as a message
+    auto* panel = editor->getSettingsPanel();
+    ASSERT_NE(panel, nullptr);
+
+    for (const auto& shape : velocityCurves)
+    {
+        auto* handler = panel->curveButton(shape.curve).getAccessibilityHandler();
+        ASSERT_NE(handler, nullptr) << shape.displayName;
+        EXPECT_EQ(handler->getRole(), juce::AccessibilityRole::radioButton) << shape.displayName;
+        EXPECT_EQ(handler->getTitle(), shape.displayName);
+        EXPECT_EQ(handler->getCurrentState().isChecked(), shape.curve == VelocityCurve::linear) << shape.displayName;
+    }
+    auto* slider = panel->fixedVelocitySlider().getAccessibilityHandler();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->getTitle(), "Fixed velocity");
+
+    auto* voices = panel->polyphonyButton(128).getAccessibilityHandler();
+    ASSERT_NE(voices, nullptr);
+    EXPECT_EQ(voices->getTitle(), "128 voices");
+    ASSERT_TRUE(voices->getActions().invoke(juce::AccessibilityActionType::press));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    EXPECT_EQ(processor.getPlayerSettings().polyphony, 128) << "pressed through assistive technology";
 }
 
 TEST_F(AccessibilityFixture, PressingThePresetBarOpensTheList)

@@ -58,6 +58,14 @@ void holdKeysByMidiAndPedal(tesk::TeskPianoProcessor& processor)
     midi.clear();
     processor.processBlock(buffer, midi);
 }
+// One note-on of a MIDI velocity through the processor, so the settings show the last strike.
+void playOneNote(tesk::TeskPianoProcessor& processor, int velocity)
+{
+    juce::AudioBuffer<float> buffer(2, 64);
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::noteOn(1, 64, static_cast<juce::uint8>(velocity)), 0);
+    processor.processBlock(buffer, midi);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,6 +103,12 @@ int main(int argc, char** argv)
                                                  static_cast<float>(area.getY() + 6) + thirdRow}));
              }},
             {"keys-held", [&processor](tesk::TeskPianoEditor&) { holdKeysByMidiAndPedal(processor); }},
+            {"settings",
+             [&processor](tesk::TeskPianoEditor& editor) {
+                 processor.setPlayerSettings({tesk::VelocityCurve::light, 100, 128});
+                 playOneNote(processor, 96);
+                 editor.openSettingsPanel();
+             }},
         };
 
         for (const auto& [name, prepare] : states)
