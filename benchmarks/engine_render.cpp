@@ -7,11 +7,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <string_view>
 #include <vector>
+
+namespace tesk
+{
+// Write access to the voices, to set up more sounding voices than a piano has keys.
+struct PianoEngineInspector
+{
+    static Voices& voices(PianoEngine& engine) { return engine.voices; }
+};
+} // namespace tesk
 
 namespace
 {
@@ -113,6 +123,46 @@ BENCHMARK(sustainedVoices)
     ->ArgsProduct({ { 1, 16, 64 }, { 64, 512 } })
     ->Unit(benchmark::kMillisecond)
     ->ArgNames({ "voices", "block" });
+
+// Each iteration renders one second with as many voices sounding as the polyphony allows: the 88
+// keys struck under the pedal, and their voices copied, a little further on in their sounds, into
+// the rest (a dense pedalled passage's release tails, held still for the measurement).
+void voicesAtPolyphony(benchmark::State& state)
+{
+    const int polyphony = static_cast<int>(state.range(0));
+    constexpr int blockSize = 512;
+    auto engine = makeEngine(blockSize);
+    engine->setPolyphony(polyphony);
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    const EngineParams params;
+    constexpr int keys = 88;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        engine->reset();
+        engine->setSustain(true, 1.0f);
+        for (int key = 0; key < std::min(keys, polyphony); ++key)
+            engine->noteOn(21 + key, 0.4f + 0.005f * float(key));
+        auto& voices = PianoEngineInspector::voices(*engine);
+        for (int copy = keys; copy < polyphony; ++copy)
+        {
+            auto& voice = voices[size_t(copy)];
+            voice = voices[size_t(copy % keys)];
+            voice.position += 997.0 * (copy / keys);
+            voice.serial += uint64_t(copy);
+        }
+        state.ResumeTiming();
+
+        for (int done = 0; done < static_cast<int>(rate); done += blockSize)
+            engine->render(buffer, 0, blockSize, params);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+
+    state.counters["sounding"] = engine->activeVoiceCount();
+    state.SetLabel("time per iteration = CPU per second of audio");
+}
+BENCHMARK(voicesAtPolyphony)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond)->ArgNames({"polyphony"});
 
 // A deterministic two-minute passage: left-hand chords every half beat with the pedal changed
 // every bar, right-hand runs of sixteenths, velocities from a small pseudo-random sequence.
