@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -94,57 +95,60 @@ std::unique_ptr<PianoEngine> makeEngine(int blockSize)
     return engine;
 }
 
-// Each iteration renders one second of audio with `voices` notes held (reverb on).
+// Times one second of audio per iteration (reverb on), from the notes `strike` starts, untimed, on
+// a reset engine.
+void timeOneSecond(benchmark::State& state, PianoEngine& engine, int blockSize,
+                   const std::function<void(PianoEngine&)>& strike)
+{
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    const EngineParams params;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        engine.reset();
+        strike(engine);
+        state.ResumeTiming();
+
+        for (int done = 0; done < static_cast<int>(rate); done += blockSize)
+            engine.render(buffer, 0, blockSize, params);
+        benchmark::DoNotOptimize(buffer.getReadPointer(0));
+    }
+
+    state.counters["sounding"] = engine.activeVoiceCount();
+    state.SetLabel("time per iteration = CPU per second of audio");
+}
+
+// `voices` notes held.
 void sustainedVoices(benchmark::State& state)
 {
     const int voices = static_cast<int>(state.range(0));
     const int blockSize = static_cast<int>(state.range(1));
     auto engine = makeEngine(blockSize);
-    juce::AudioBuffer<float> buffer(2, blockSize);
-    const EngineParams params;
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        engine->reset();
+    timeOneSecond(state, *engine, blockSize, [voices](PianoEngine& e) {
         for (int v = 0; v < voices; ++v)
-            engine->noteOn(24 + v, 0.5f + 0.007f * float(v));
-        state.ResumeTiming();
-
-        for (int done = 0; done < static_cast<int>(rate); done += blockSize)
-            engine->render(buffer, 0, blockSize, params);
-        benchmark::DoNotOptimize(buffer.getReadPointer(0));
-    }
-
-    state.counters["sounding"] = engine->activeVoiceCount();
-    state.SetLabel("time per iteration = CPU per second of audio");
+            e.noteOn(24 + v, 0.5f + 0.007f * float(v));
+    });
 }
 BENCHMARK(sustainedVoices)
     ->ArgsProduct({ { 1, 16, 64 }, { 64, 512 } })
     ->Unit(benchmark::kMillisecond)
     ->ArgNames({ "voices", "block" });
 
-// Each iteration renders one second with as many voices sounding as the polyphony allows: the 88
-// keys struck under the pedal, and their voices copied, a little further on in their sounds, into
-// the rest (a dense pedalled passage's release tails, held still for the measurement).
+// As many voices sounding as the polyphony allows: the 88 keys struck under the pedal, and their
+// voices copied, a little further on in their sounds, into the rest (a dense pedalled passage's
+// release tails, held still for the measurement).
 void voicesAtPolyphony(benchmark::State& state)
 {
     const int polyphony = static_cast<int>(state.range(0));
     constexpr int blockSize = 512;
     auto engine = makeEngine(blockSize);
     engine->setPolyphony(polyphony);
-    juce::AudioBuffer<float> buffer(2, blockSize);
-    const EngineParams params;
-    constexpr int keys = 88;
-
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        engine->reset();
-        engine->setSustain(true, 1.0f);
+    timeOneSecond(state, *engine, blockSize, [polyphony](PianoEngine& e) {
+        constexpr int keys = 88;
+        e.setSustain(true, 1.0f);
         for (int key = 0; key < std::min(keys, polyphony); ++key)
-            engine->noteOn(21 + key, 0.4f + 0.005f * float(key));
-        auto& voices = PianoEngineInspector::voices(*engine);
+            e.noteOn(21 + key, 0.4f + 0.005f * float(key));
+        auto& voices = PianoEngineInspector::voices(e);
         for (int copy = keys; copy < polyphony; ++copy)
         {
             auto& voice = voices[size_t(copy)];
@@ -152,15 +156,7 @@ void voicesAtPolyphony(benchmark::State& state)
             voice.position += 997.0 * (copy / keys);
             voice.serial += uint64_t(copy);
         }
-        state.ResumeTiming();
-
-        for (int done = 0; done < static_cast<int>(rate); done += blockSize)
-            engine->render(buffer, 0, blockSize, params);
-        benchmark::DoNotOptimize(buffer.getReadPointer(0));
-    }
-
-    state.counters["sounding"] = engine->activeVoiceCount();
-    state.SetLabel("time per iteration = CPU per second of audio");
+    });
 }
 BENCHMARK(voicesAtPolyphony)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond)->ArgNames({"polyphony"});
 

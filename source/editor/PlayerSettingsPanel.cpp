@@ -2,14 +2,13 @@
 
 #include "editor/EditorFonts.h"
 #include "editor/Palette.h"
+#include "editor/WidgetStyle.h"
 
 namespace tesk
 {
 namespace
 {
-const juce::Colour panelFill{0xf61b1d21};
 const juce::Colour choiceFill{0xff2b2e35};
-constexpr float panelCorner = 7.0f;
 constexpr int margin = 14;
 constexpr int columnGap = 16;
 constexpr int buttonHeight = 24;
@@ -250,11 +249,8 @@ void PlayerSettingsPanel::paint(juce::Graphics& g)
 {
     const auto area = panelArea().toFloat();
     g.setColour(juce::Colours::black.withAlpha(0.25f));
-    g.fillRoundedRectangle(area.translated(0.0f, 3.0f).expanded(2.0f), panelCorner + 2.0f);
-    g.setColour(panelFill);
-    g.fillRoundedRectangle(area, panelCorner);
-    g.setColour(Palette::accent.withAlpha(0.45f));
-    g.drawRoundedRectangle(area.reduced(0.5f), panelCorner, 1.0f);
+    g.fillRoundedRectangle(area.translated(0.0f, 3.0f).expanded(2.0f), 9.0f);
+    WidgetStyle::drawPanel(g, area);
 }
 
 void PlayerSettingsPanel::resized()

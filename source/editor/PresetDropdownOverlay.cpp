@@ -2,6 +2,7 @@
 
 #include "editor/EditorFonts.h"
 #include "editor/Palette.h"
+#include "editor/WidgetStyle.h"
 
 namespace tesk
 {
@@ -10,7 +11,6 @@ namespace
 constexpr int shadowLayers = 6;
 constexpr float shadowLayerAlpha = 0.07f; // the layers pile up towards the middle
 constexpr float shadowDrop = 3.0f;
-constexpr float panelCorner = 7.0f;
 constexpr float textIndent = 30.0f;
 } // namespace
 
@@ -107,10 +107,7 @@ void PresetDropdownOverlay::paint(juce::Graphics& g)
                                std::max(h + 2.0f * spread, 0.0f), 8.0f + spread);
     }
 
-    g.setColour(juce::Colour(0xf61b1d21));
-    g.fillRoundedRectangle(x, y, w, h, panelCorner);
-    g.setColour(Palette::accent.withAlpha(0.45f));
-    g.drawRoundedRectangle(x + 0.5f, y + 0.5f, std::max(w - 1.0f, 0.0f), std::max(h - 1.0f, 0.0f), panelCorner, 1.0f);
+    WidgetStyle::drawPanel(g, listArea.toFloat());
 
     const int end = std::min(items.size(), firstRow + shownRows());
     for (int i = firstRow; i < end; ++i)

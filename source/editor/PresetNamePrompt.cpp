@@ -3,14 +3,13 @@
 #include "core/UserPresetLibrary.h"
 #include "editor/EditorFonts.h"
 #include "editor/Palette.h"
+#include "editor/WidgetStyle.h"
 
 namespace tesk
 {
 namespace
 {
-const juce::Colour panelFill{0xf61b1d21};
 const juce::Colour fieldFill{0xff111215};
-constexpr float panelCorner = 7.0f;
 constexpr int margin = 12;
 } // namespace
 
@@ -99,11 +98,7 @@ bool PresetNamePrompt::keyPressed(const juce::KeyPress& key)
 
 void PresetNamePrompt::paint(juce::Graphics& g)
 {
-    const auto area = getLocalBounds().toFloat();
-    g.setColour(panelFill);
-    g.fillRoundedRectangle(area, panelCorner);
-    g.setColour(Palette::accent.withAlpha(0.45f));
-    g.drawRoundedRectangle(area.reduced(0.5f), panelCorner, 1.0f);
+    WidgetStyle::drawPanel(g, getLocalBounds().toFloat());
 }
 
 void PresetNamePrompt::resized()

@@ -1,5 +1,7 @@
 #include "editor/WidgetStyle.h"
 
+#include "editor/Palette.h"
+
 namespace tesk
 {
 namespace WidgetStyle
@@ -46,6 +48,15 @@ void strokeArc(juce::Graphics& g, juce::Point<float> centre, float radius, float
 void drawCaption(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area)
 {
     g.drawText(text, area, juce::Justification::centred, true);
+}
+
+void drawPanel(juce::Graphics& g, juce::Rectangle<float> area)
+{
+    constexpr float corner = 7.0f;
+    g.setColour(juce::Colour(0xf61b1d21));
+    g.fillRoundedRectangle(area, corner);
+    g.setColour(Palette::accent.withAlpha(0.45f));
+    g.drawRoundedRectangle(area.reduced(0.5f), corner, 1.0f);
 }
 
 void applySliderSettings(juce::Slider& slider, const SliderSettings& settings)

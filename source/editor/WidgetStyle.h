@@ -45,6 +45,8 @@ juce::Point<float> pointOnCircle(juce::Point<float> centre, float radius, float 
 void strokeRounded(juce::Graphics& g, const juce::Path& path, float width);
 void strokeArc(juce::Graphics& g, juce::Point<float> centre, float radius, float from, float to, float width);
 void drawCaption(juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area);
+// The dark panel with a thin accent edge that the preset list and the window's prompts open in.
+void drawPanel(juce::Graphics& g, juce::Rectangle<float> area);
 
 // A double-click or Alt-click returns a slider to its parameter's default: the parameter's
 // attachment sets that up, so the widgets carry no reset value of their own.

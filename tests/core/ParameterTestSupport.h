@@ -23,4 +23,17 @@ inline std::vector<float> allValues(TeskPianoProcessor& processor)
     return values;
 }
 
+// The host's save and restore of the whole state.
+inline juce::MemoryBlock saveState(TeskPianoProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation(block);
+    return block;
+}
+
+inline void restoreState(TeskPianoProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
+}
+
 } // namespace tesk::test

@@ -9,17 +9,8 @@ namespace tesk
 namespace
 {
 
-juce::MemoryBlock saveState(TeskPianoProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation(block);
-    return block;
-}
-
-void restoreState(TeskPianoProcessor& processor, const juce::MemoryBlock& block)
-{
-    processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
-}
+using test::restoreState;
+using test::saveState;
 
 // The strike the engine is given for a note-on of MIDI velocity `velocity`.
 float strikeSeen(TeskPianoProcessor& processor, int velocity)

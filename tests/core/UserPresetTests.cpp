@@ -182,19 +182,14 @@ namespace tesk
 {
 namespace
 {
-juce::MemoryBlock savedState(TeskPianoProcessor& processor)
-{
-    juce::MemoryBlock block;
-    processor.getStateInformation(block);
-    return block;
-}
+using test::saveState;
 
 TEST_F(UserPresetFixture, AReopenedProjectShowsItsUserPresetMarkedOnceItNoLongerMatches)
 {
     processor.applyPreset(6);
     setPlain(processor, "reverb", 0.2f);
     ASSERT_EQ(processor.saveUserPreset("Warm hall"), "");
-    const auto project = savedState(processor);
+    const auto project = saveState(processor);
 
     const auto reopen = [this, &project] {
         auto reopened = std::make_unique<TeskPianoProcessor>();
@@ -220,12 +215,12 @@ TEST_F(UserPresetFixture, AReopenedProjectShowsItsUserPresetMarkedOnceItNoLonger
     EXPECT_EQ(reopened->getPresetDisplayName(), "Warm hall *");
     EXPECT_EQ(reopened->getCurrentProgram(), 6);
     EXPECT_NEAR(reopened->apvts.getRawParameterValue("reverb")->load(), 0.2f, 1.0e-6f) << "the project's sound";
-    EXPECT_EQ(savedState(*reopened), project) << "the name stays with the project";
+    EXPECT_EQ(saveState(*reopened), project) << "the name stays with the project";
 
     // A factory preset chosen afterwards takes the bar back, and the next save forgets the name.
     reopened->applyPreset(2);
     EXPECT_EQ(reopened->getPresetDisplayName(), "Bright");
-    EXPECT_FALSE(savedState(*reopened).toString().contains("Warm hall"));
+    EXPECT_FALSE(saveState(*reopened).toString().contains("Warm hall"));
 }
 
 TEST_F(UserPresetFixture, MovingAControlMarksThePresetAndPlayingThePedalDoesNot)
