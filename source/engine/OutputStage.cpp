@@ -116,6 +116,13 @@ void OutputStage::updateRoom(const EngineParams& params) noexcept
     roomReverb.setParameters(parameters);
 }
 
+bool OutputStage::isQuieterThan(float limit) const noexcept
+{
+    return std::abs(sendLowL) <= limit && std::abs(sendLowR) <= limit
+           && allWithin(sendDelayL.data(), sendDelayL.size(), limit)
+           && allWithin(sendDelayR.data(), sendDelayR.size(), limit) && roomReverb.isQuieterThan(limit);
+}
+
 void OutputStage::clearSend(int numSamples) noexcept
 {
     sendBuffer.clear(0, numSamples);

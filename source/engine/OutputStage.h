@@ -47,6 +47,12 @@ public:
 
     void updateRoom(const EngineParams& params) noexcept;
 
+    // True when every pre-delay entry, the send filter and the reverb are within ±limit.
+    bool isQuieterThan(float limit) const noexcept;
+    // Moves the reverb's setting ramps on by numSamples samples, as a pass over a silent send into
+    // a silent stage would; everything else of such a pass leaves the stage as it is.
+    void skipSilence(int numSamples) noexcept { roomReverb.skipSilence(numSamples); }
+
     // Frames the send buffer holds: the longest stretch one pass of the reverb covers.
     int sendCapacity() const noexcept { return sendBuffer.getNumSamples(); }
     void clearSend(int numSamples) noexcept;

@@ -64,7 +64,10 @@ void PianoEngine::prepare(double newSampleRate, int maximumBlockSize)
     voiceStreams.prepare(voices, library, anyStreamed);
     smoothers.prepare(sampleRate, voicing);
     micBuses.prepare(sampleRate);
-    drift = {};
+    clock = 0;
+    followingTimeline = false;
+    lastDriftShape = 0.0;
+    driftGlideLength = std::max(1, static_cast<int>(tuning::timelineJump::driftGlideSeconds * sampleRate));
     output.prepare(sampleRate, maximumBlockSize);
     appliedParams.reset(); // the smoothers and the room start over and take the next call's
     reset();
@@ -79,7 +82,83 @@ void PianoEngine::reset()
 
     micBuses.reset();
     output.reset();
+    driftGlideLeft = 0;
+    silent = true;
     publishKeyStates();
+}
+
+void PianoEngine::followTimeline(std::optional<int64_t> position) noexcept
+{
+    if (!position.has_value())
+    {
+        followingTimeline = false;
+        return;
+    }
+    const bool starts = !followingTimeline;
+    followingTimeline = true;
+    if (!starts && *position == clock)
+        return; // playing on
+
+    // A start, a jump or a loop: the hammer noises rotate from the first again, and the phases
+    // are the position's.
+    noiseCounter = 0;
+    if (*position == clock)
+        return;
+    clock = *position;
+    const bool ringing = !silent;
+    micBuses.jumped(ringing);
+    driftGlideFrom = lastDriftShape;
+    driftGlideLeft = ringing ? driftGlideLength : 0;
+}
+
+bool PianoEngine::anythingSounds() const noexcept
+{
+    return std::any_of(voices.begin(), voices.end(), [](const Voice& v) { return v.active; })
+           || std::any_of(noiseVoices.begin(), noiseVoices.end(), [](const NoiseVoice& v) { return v.active; });
+}
+
+double PianoEngine::driftShapeFor(int64_t end, int numSamples) noexcept
+{
+    double shape = PitchDrift::shapeAt(end, sampleRate);
+    if (driftGlideLeft > 0)
+    {
+        driftGlideLeft = std::max(0, driftGlideLeft - numSamples);
+        const double newShare = 1.0 - static_cast<double>(driftGlideLeft) / driftGlideLength;
+        shape = driftGlideFrom + (shape - driftGlideFrom) * newShare;
+    }
+    lastDriftShape = shape;
+    return shape;
+}
+
+// Decided from the engine's state after a stretch alone, so that an engine that sleeps and one
+// that does not set their tails to zero at the same sample.
+void PianoEngine::settleIfDecayed(const float* left, const float* right, int numSamples) noexcept
+{
+    using namespace tuning::silence;
+    const auto n = static_cast<size_t>(numSamples);
+    if (anythingSounds() || !allWithin(left, n, outputScanAbove)
+        || (right != nullptr && !allWithin(right, n, outputScanAbove)))
+        return;
+    if (!micBuses.isQuieterThan(tailFloor) || !output.isQuieterThan(tailFloor))
+        return;
+
+    micBuses.reset();
+    output.reset();
+    driftGlideLeft = 0;
+    silent = true;
+    voiceStreams.keepAhead(voices, 0, sampleRate); // the readers let go of the voices that ended
+}
+
+// What a stretch of silence does to a silent engine: the smoothers and the room's ramps move on,
+// and the output is exact zero. Every filter, delay line and the reverb hold exact zeros, which
+// zero input leaves as they are (a ring of zeros sounds the same from any position).
+void PianoEngine::sleepThrough(StereoOut out, int numSamples) noexcept
+{
+    smoothers.skip(numSamples);
+    output.skipSilence(numSamples);
+    std::fill_n(out.left, numSamples, 0.0f);
+    if (out.right != nullptr)
+        std::fill_n(out.right, numSamples, 0.0f);
 }
 
 int PianoEngine::activeVoiceCount() const noexcept
@@ -104,13 +183,25 @@ void PianoEngine::render(juce::AudioBuffer<float>& buffer, int startSample, int 
         appliedParams = params;
     }
 
-    drift.advance(numSamples, sampleRate);
-    const double semitones = static_cast<double>(params.tune) + pitchBend + drift.semitones(voicing.driftCents);
-    const double pitchFactor = std::exp2(semitones / 12.0);
+    const int64_t position = clock;
+    clock += numSamples;
+    const double driftShape = driftShapeFor(clock, numSamples);
 
     buffer.setNotClear();
     float* left = buffer.getWritePointer(0, startSample);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer(1, startSample) : nullptr;
+
+    if (silent && anythingSounds())
+        silent = false;
+    if (silent && sleepAllowed)
+    {
+        sleepThrough(StereoOut{ left, right }, numSamples);
+        return;
+    }
+
+    const double semitones =
+        static_cast<double>(params.tune) + pitchBend + PitchDrift::semitones(driftShape, voicing.driftCents);
+    const double pitchFactor = std::exp2(semitones / 12.0);
 
     for (auto& voice : voices)
         if (voice.active && voice.softLayer != nullptr)
@@ -130,16 +221,19 @@ void PianoEngine::render(juce::AudioBuffer<float>& buffer, int startSample, int 
 
         output.clearSend(piece);
         for (int offset = 0; offset < piece; offset += workBlockSize)
-            renderWorkBlock(pieceOut.from(offset), offset, std::min(workBlockSize, piece - offset));
+            renderWorkBlock(pieceOut.from(offset), offset, std::min(workBlockSize, piece - offset),
+                            position + done + offset);
         output.finish(piece, finalGain, finalPanLeft, finalPanRight, pieceOut.left, pieceOut.right);
 
         done += piece;
     }
 
     publishKeyStates();
+    if (!silent)
+        settleIfDecayed(left, right, numSamples);
 }
 
-void PianoEngine::renderWorkBlock(StereoOut out, int sendOffset, int numSamples)
+void PianoEngine::renderWorkBlock(StereoOut out, int sendOffset, int numSamples, int64_t position)
 {
     smoothers.advance(numSamples, controls);
 
@@ -161,7 +255,7 @@ void PianoEngine::renderWorkBlock(StereoOut out, int sendOffset, int numSamples)
             noise.render(numSamples, controls[noise.kind == NoiseKind::Hammer ? smoothedHammers : smoothedPedal],
                          noiseSum.left, noiseSum.right);
 
-    micBuses.process(numSamples, voiceSum, noiseSum, micControlsFrom(controls), work.mix.span(),
+    micBuses.process(numSamples, position, voiceSum, noiseSum, micControlsFrom(controls), work.mix.span(),
                      work.presence.span());
 
     const OutputControls levels{ controls[smoothedBrightness], controls[smoothedCharacter], controls[smoothedReverb],
