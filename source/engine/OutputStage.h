@@ -47,8 +47,12 @@ public:
 
     void updateRoom(const EngineParams& params) noexcept;
 
-    // True when every pre-delay entry, the send filter and the reverb are within ±limit.
-    bool isQuieterThan(float limit) const noexcept;
+    // True when every pre-delay entry and the send filter are within ±limit.
+    bool isSendQuieterThan(float limit) const noexcept;
+    // True when every delay line entry and filter state of the reverb is within ±limit.
+    bool isReverbQuieterThan(float limit) const noexcept { return roomReverb.isQuieterThan(limit); }
+    // The peak of the reverb's return over the last pass of finish(), of numSamples samples.
+    float returnPeak(int numSamples) const noexcept;
     // Moves the reverb's setting ramps on by numSamples samples, as a pass over a silent send into
     // a silent stage would; everything else of such a pass leaves the stage as it is.
     void skipSilence(int numSamples) noexcept { roomReverb.skipSilence(numSamples); }

@@ -69,6 +69,7 @@ void PianoEngine::prepare(double newSampleRate, int maximumBlockSize)
     lastDriftShape = 0.0;
     driftGlideLength = std::max(1, static_cast<int>(tuning::timelineJump::driftGlideSeconds * sampleRate));
     output.prepare(sampleRate, maximumBlockSize);
+    residueWatch.prepare(sampleRate);
     appliedParams.reset(); // the smoothers and the room start over and take the next call's
     reset();
 }
@@ -83,6 +84,7 @@ void PianoEngine::reset()
     micBuses.reset();
     output.reset();
     driftGlideLeft = 0;
+    residueWatch.restart();
     silent = true;
     publishKeyStates();
 }
@@ -131,20 +133,28 @@ double PianoEngine::driftShapeFor(int64_t end, int numSamples) noexcept
 }
 
 // Decided from the engine's state after a stretch alone, so that an engine that sleeps and one
-// that does not set their tails to zero at the same sample.
-void PianoEngine::settleIfDecayed(const float* left, const float* right, int numSamples) noexcept
+// that does not set their tails to zero at the same sample. The delay lines are scanned only when
+// a window of the residue watch closes, twice a second.
+void PianoEngine::settleIfDecayed(int numSamples) noexcept
 {
-    using namespace tuning::silence;
-    const auto n = static_cast<size_t>(numSamples);
-    if (anythingSounds() || !allWithin(left, n, outputScanAbove)
-        || (right != nullptr && !allWithin(right, n, outputScanAbove)))
+    if (anythingSounds())
+    {
+        residueWatch.restart();
         return;
-    if (!micBuses.isQuieterThan(tailFloor) || !output.isQuieterThan(tailFloor))
+    }
+    const int lastPass = numSamples - (numSamples - 1) / output.sendCapacity() * output.sendCapacity();
+    if (!residueWatch.add(output.returnPeak(lastPass), numSamples))
+        return;
+
+    using tuning::silence::floor;
+    if (!micBuses.isQuieterThan(floor) || !output.isSendQuieterThan(floor)
+        || !(residueWatch.hasStoppedDecaying() || output.isReverbQuieterThan(floor)))
         return;
 
     micBuses.reset();
     output.reset();
     driftGlideLeft = 0;
+    residueWatch.restart();
     silent = true;
     voiceStreams.keepAhead(voices, 0, sampleRate); // the readers let go of the voices that ended
 }
@@ -230,7 +240,7 @@ void PianoEngine::render(juce::AudioBuffer<float>& buffer, int startSample, int 
 
     publishKeyStates();
     if (!silent)
-        settleIfDecayed(left, right, numSamples);
+        settleIfDecayed(numSamples);
 }
 
 void PianoEngine::renderWorkBlock(StereoOut out, int sendOffset, int numSamples, int64_t position)

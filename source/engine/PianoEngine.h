@@ -7,6 +7,7 @@
 #include "engine/NoiseVoice.h"
 #include "engine/OutputStage.h"
 #include "engine/PitchDrift.h"
+#include "engine/ResidueWatch.h"
 #include "engine/VoiceAllocation.h"
 #include "engine/VoiceGroup.h"
 #include "engine/VoiceStreams.h"
@@ -63,8 +64,9 @@ public:
     // The position of the next sample the engine renders.
     int64_t clockPosition() const noexcept { return clock; }
 
-    // Once no voice sounds and every tail has decayed below tuning::silence::tailFloor, the tails
-    // are set to exact zero: a step of the sound itself, taken whether or not the engine sleeps.
+    // Once no voice sounds and every tail has decayed below tuning::silence::floor (the reverb's:
+    // or stopped decaying, ResidueWatch), the tails are set to exact zero: a step of the sound
+    // itself, taken whether or not the engine sleeps.
     // From then until a voice or a noise sounds again the engine is silent, and it sleeps: it
     // writes zeros and moves on only its clock and its smoothers (and the room's), which is
     // exactly what working through the silence would do. With sleeping off it works through the
@@ -112,7 +114,7 @@ private:
     bool anythingSounds() const noexcept;
     // The drift's wobble for a stretch ending at `end`, gliding after a jump.
     double driftShapeFor(int64_t end, int numSamples) noexcept;
-    void settleIfDecayed(const float* left, const float* right, int numSamples) noexcept;
+    void settleIfDecayed(int numSamples) noexcept;
     void sleepThrough(StereoOut out, int numSamples) noexcept;
     void startNoise(const std::shared_ptr<SampleBuffer>& buffer, NoiseKind kind, float gain, float pan,
                     double rate);
@@ -144,6 +146,7 @@ private:
     bool followingTimeline = false;
     bool silent = true; // every tail holds exact zeros and nothing sounds
     bool sleepAllowed = true;
+    ResidueWatch residueWatch;
     double lastDriftShape = 0.0; // the wobble the last stretch played with
     double driftGlideFrom = 0.0;
     int driftGlideLeft = 0, driftGlideLength = 1;

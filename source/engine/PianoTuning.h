@@ -185,17 +185,13 @@ inline constexpr float softestDown = 0.4f;
 inline constexpr float upGain = 0.22f;
 } // namespace pedalNoise
 
-// Silence. Once no voice sounds and every delay line entry and filter state of the buses, the send
-// and the reverb is within ±tailFloor, the tails are set to exact zero. The floor sits above what
-// the reverb's own rounding (JUCE_UNDENORMALISE) keeps circulating for ever once its tail has
-// died away: measured, states of up to 5e-6 (7e-6 at 96 kHz) at the largest room, with an output of
-// -103 to -120 dBFS. A tail is cut when its states pass 2e-5, with an output near -100 dBFS.
-// The delay lines are only scanned once the stretch just played is within ±outputScanAbove
-// (-80 dBFS): louder output means that some state is above the floor.
+// Silence. Once no voice sounds, every delay line entry and filter state of the buses and the send
+// is within ±floor (-140 dB), and the reverb has either decayed as far or stopped decaying
+// (ResidueWatch: what is left then is the rounding residue of JUCE's reverb, which never decays),
+// the tails are set to exact zero.
 namespace silence
 {
-inline constexpr float tailFloor = 2.0e-5f;
-inline constexpr float outputScanAbove = 1.0e-4f;
+inline constexpr float floor = 1.0e-7f;
 } // namespace silence
 
 // A jump of the host's timeline while sound rings: the pitch drift glides from the wobble it had
