@@ -98,14 +98,13 @@ void PianoEngine::followTimeline(std::optional<int64_t> position) noexcept
     }
     const bool starts = !followingTimeline;
     followingTimeline = true;
-    if (!starts && *position == clock)
-        return; // playing on
-
-    // A start, a jump or a loop: the hammer noises rotate from the first again, and the phases
-    // are the position's.
-    noiseCounter = 0;
+    // A start: the hammer noises rotate from the first again, as in a fresh instance. A jump while
+    // playing (a loop, a locate) leaves the rotation going: a host whose positions do not step
+    // by exactly its blocks would otherwise restart it at every block.
+    if (starts)
+        noiseCounter = 0;
     if (*position == clock)
-        return;
+        return; // playing on, or starting where the clock stands
     clock = *position;
     const bool ringing = !silent;
     micBuses.jumped(ringing);

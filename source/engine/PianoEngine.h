@@ -58,8 +58,8 @@ public:
     // and the ambience taps' swing are functions of the engine's clock (SampleClock.h), which
     // follows the timeline while it plays and otherwise runs on from where it is, counting
     // rendered samples from 0 at prepare. A start or a jump (a loop, a locate) sets the clock to
-    // the timeline's position and starts the hammer noises' rotation afresh; sound still ringing
-    // then glides into the new phases instead of clicking.
+    // the timeline's position, and sound still ringing then glides into the new phases instead of
+    // clicking; a start also starts the hammer noises' rotation afresh.
     void followTimeline(std::optional<int64_t> position) noexcept;
     // The position of the next sample the engine renders.
     int64_t clockPosition() const noexcept { return clock; }

@@ -52,6 +52,11 @@ TEST(EngineClock, FollowsThePlayingTimelineAndStartsTheHammerRotationAfresh)
     engine->followTimeline(int64_t{ 480512 }); // playing on
     EXPECT_EQ(Inspect::noiseCounter(*engine), 1);
 
+    engine->followTimeline(int64_t{ 96000 }); // a loop back while playing: the rotation goes on
+    EXPECT_EQ(engine->clockPosition(), 96000);
+    EXPECT_EQ(Inspect::noiseCounter(*engine), 1);
+    engine->followTimeline(int64_t{ 480512 });
+
     engine->followTimeline(std::nullopt); // stopped: runs on
     test::render(*engine, 512);
     EXPECT_EQ(engine->clockPosition(), 481024);
