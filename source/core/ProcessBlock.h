@@ -82,9 +82,6 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
 {
     juce::ScopedNoDenormals noDenormals;
     target.setOffline(isNonRealtime());
-    // The drift and ambience phases follow the host's timeline while it plays, so that every
-    // export of a session, and every start from a position, sounds the same.
-    target.followTimeline(playingPosition(getPlayHead()));
 
     if (!buffer.hasBeenCleared())
         buffer.clear();
@@ -119,6 +116,10 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
 
     EngineParams params = takeParameterSnapshot();
     params.voicing = preset.voicing;
+
+    // The drift and ambience phases follow the host's timeline while it plays, so that every
+    // export of a session, and every start from a position, sounds the same.
+    target.followTimeline(playingPosition(getPlayHead()), params);
 
     const int numSamples = buffer.getNumSamples();
     int rendered = 0;

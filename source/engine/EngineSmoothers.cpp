@@ -82,6 +82,12 @@ void EngineSmoothers::setTargets(const EngineParams& params) noexcept
             smoothers[c].setTargetValue(targets[c]);
 }
 
+void EngineSmoothers::settle() noexcept
+{
+    for (auto& smoother : smoothers)
+        smoother.setCurrentAndTargetValue(smoother.getTargetValue());
+}
+
 void EngineSmoothers::skip(int numSamples) noexcept
 {
     for (auto& smoother : smoothers)

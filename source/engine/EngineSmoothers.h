@@ -145,6 +145,9 @@ public:
         }
     }
 
+    // Every smoother stands at its target, its ramp ended.
+    void settle() noexcept;
+
     // Moves every smoother on by numSamples steps, as advance() does, storing nothing.
     void skip(int numSamples) noexcept;
 

@@ -56,6 +56,8 @@ public:
     // Moves the reverb's setting ramps on by numSamples samples, as a pass over a silent send into
     // a silent stage would; everything else of such a pass leaves the stage as it is.
     void skipSilence(int numSamples) noexcept { roomReverb.skipSilence(numSamples); }
+    // The reverb's settings stand at their targets.
+    void settleRamps() noexcept { roomReverb.settleRamps(); }
 
     // Frames the send buffer holds: the longest stretch one pass of the reverb covers.
     int sendCapacity() const noexcept { return sendBuffer.getNumSamples(); }

@@ -89,7 +89,19 @@ void PianoEngine::reset()
     publishKeyStates();
 }
 
-void PianoEngine::followTimeline(std::optional<int64_t> position) noexcept
+// The smoothers and the room take the block's parameters and stand at them at once.
+void PianoEngine::settleRamps(const EngineParams& hostParams) noexcept
+{
+    const EngineParams params = withNumbersOnly(hostParams);
+    voicing = params.voicing;
+    smoothers.setTargets(params);
+    output.updateRoom(params);
+    appliedParams = params;
+    smoothers.settle();
+    output.settleRamps();
+}
+
+void PianoEngine::followTimeline(std::optional<int64_t> position, const EngineParams& params) noexcept
 {
     if (!position.has_value())
     {
@@ -103,6 +115,8 @@ void PianoEngine::followTimeline(std::optional<int64_t> position) noexcept
     // by exactly its blocks would otherwise restart it at every block.
     if (starts)
         noiseCounter = 0;
+    if (starts && silent && !anythingSounds())
+        settleRamps(params);
     if (*position == clock)
         return; // playing on, or starting where the clock stands
     clock = *position;
@@ -194,7 +208,6 @@ void PianoEngine::render(juce::AudioBuffer<float>& buffer, int startSample, int 
 
     const int64_t position = clock;
     clock += numSamples;
-    const double driftShape = driftShapeFor(clock, numSamples);
 
     buffer.setNotClear();
     float* left = buffer.getWritePointer(0, startSample);
@@ -207,14 +220,6 @@ void PianoEngine::render(juce::AudioBuffer<float>& buffer, int startSample, int 
         sleepThrough(StereoOut{ left, right }, numSamples);
         return;
     }
-
-    const double semitones =
-        static_cast<double>(params.tune) + pitchBend + PitchDrift::semitones(driftShape, voicing.driftCents);
-    const double pitchFactor = std::exp2(semitones / 12.0);
-
-    for (auto& voice : voices)
-        if (voice.active && voice.softLayer != nullptr)
-            voice.rate = voice.baseRate * pitchFactor;
 
     // The reverb return of the whole call is weighted by the levels after its last sample.
     const float finalGain = smoothers.valueAfter(smoothedOutputGain, numSamples);
@@ -229,9 +234,17 @@ void PianoEngine::render(juce::AudioBuffer<float>& buffer, int startSample, int 
         const auto pieceOut = StereoOut{ left, right }.from(done);
 
         output.clearSend(piece);
-        for (int offset = 0; offset < piece; offset += workBlockSize)
-            renderWorkBlock(pieceOut.from(offset), offset, std::min(workBlockSize, piece - offset),
-                            position + done + offset);
+        // Work blocks end on the clock's grid of workBlockSize samples, whose cells each play at
+        // one pitch: the drift is the position's, however the host cuts its blocks.
+        for (int offset = 0; offset < piece;)
+        {
+            const int64_t at = position + done + offset;
+            const auto intoCell = static_cast<int>(((at % workBlockSize) + workBlockSize) % workBlockSize);
+            const int count = std::min(piece - offset, workBlockSize - intoCell);
+            setVoiceRates(params, at - intoCell + workBlockSize, count);
+            renderWorkBlock(pieceOut.from(offset), offset, count, at);
+            offset += count;
+        }
         output.finish(piece, finalGain, finalPanLeft, finalPanRight, pieceOut.left, pieceOut.right);
 
         done += piece;
@@ -240,6 +253,16 @@ void PianoEngine::render(juce::AudioBuffer<float>& buffer, int startSample, int 
     publishKeyStates();
     if (!silent)
         settleIfDecayed(numSamples);
+}
+
+void PianoEngine::setVoiceRates(const EngineParams& params, int64_t cellEnd, int numSamples) noexcept
+{
+    const double semitones = static_cast<double>(params.tune) + pitchBend
+                             + PitchDrift::semitones(driftShapeFor(cellEnd, numSamples), voicing.driftCents);
+    const double pitchFactor = std::exp2(semitones / 12.0);
+    for (auto& voice : voices)
+        if (voice.active && voice.softLayer != nullptr)
+            voice.rate = voice.baseRate * pitchFactor;
 }
 
 void PianoEngine::renderWorkBlock(StereoOut out, int sendOffset, int numSamples, int64_t position)

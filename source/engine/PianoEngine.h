@@ -59,8 +59,11 @@ public:
     // follows the timeline while it plays and otherwise runs on from where it is, counting
     // rendered samples from 0 at prepare. A start or a jump (a loop, a locate) sets the clock to
     // the timeline's position, and sound still ringing then glides into the new phases instead of
-    // clicking; a start also starts the hammer noises' rotation afresh.
-    void followTimeline(std::optional<int64_t> position) noexcept;
+    // clicking; a start also starts the hammer noises' rotation afresh, and a start on a silent
+    // engine ends every ramp of its levels and room (after a prepare they rise from 0 over 20 ms),
+    // so that what plays does not depend on how long ago the instance was prepared.
+    // `params` are the block's: the ramps a start ends stand at them.
+    void followTimeline(std::optional<int64_t> position, const EngineParams& params) noexcept;
     // The position of the next sample the engine renders.
     int64_t clockPosition() const noexcept { return clock; }
 
@@ -112,10 +115,15 @@ private:
 
     void renderWorkBlock(StereoOut out, int sendOffset, int numSamples, int64_t position);
     bool anythingSounds() const noexcept;
-    // The drift's wobble for a stretch ending at `end`, gliding after a jump.
-    double driftShapeFor(int64_t end, int numSamples) noexcept;
+    // The drift's wobble for numSamples samples of the grid cell that ends at cellEnd, gliding
+    // after a jump.
+    double driftShapeFor(int64_t cellEnd, int numSamples) noexcept;
+    // Every sounding voice's rate for numSamples samples of the grid cell that ends at cellEnd:
+    // tune, bend and drift.
+    void setVoiceRates(const EngineParams& params, int64_t cellEnd, int numSamples) noexcept;
     void settleIfDecayed(int numSamples) noexcept;
     void sleepThrough(StereoOut out, int numSamples) noexcept;
+    void settleRamps(const EngineParams& params) noexcept;
     void startNoise(const std::shared_ptr<SampleBuffer>& buffer, NoiseKind kind, float gain, float pan,
                     double rate);
     void startHammerNoise(float gain, float pan, double rate);
@@ -147,9 +155,9 @@ private:
     bool silent = true; // every tail holds exact zeros and nothing sounds
     bool sleepAllowed = true;
     ResidueWatch residueWatch;
-    double lastDriftShape = 0.0; // the wobble the last stretch played with
+    double lastDriftShape = 0.0; // the wobble the last work block played with
     double driftGlideFrom = 0.0;
-    int driftGlideLeft = 0, driftGlideLength = 1;
+    int driftGlideLeft = 0, driftGlideLength = 4800; // 0.1 s at the rate before the first prepare
     MicBuses micBuses;
     OutputStage output;
 

@@ -8,9 +8,10 @@
 namespace tesk
 {
 
-// A slow pitch wobble shared by all voices: two sines (0.95 Hz and 4.2 Hz), taken once per
-// rendered stretch at the position of the stretch's end, so the piano never sits perfectly still
-// in tune. The wobble is a function of the position alone.
+// A slow pitch wobble shared by all voices: two sines (0.95 Hz and 4.2 Hz), so the piano never
+// sits perfectly still in tune. The engine takes it once per cell of a fixed grid of its clock
+// (256 samples), at the position where the cell ends: the wobble is a function of the position
+// alone, whatever the host's blocks.
 struct PitchDrift
 {
     // The wobble at a position, -1 … 1 (the weighted sum of the two sines).

@@ -127,6 +127,12 @@ void RoomReverb::skipSilence(int numSamples) noexcept
             smoother->getNextValue();
 }
 
+void RoomReverb::settleRamps() noexcept
+{
+    for (auto* smoother : {&damping, &feedback, &dryGain, &wetGain1, &wetGain2})
+        smoother->setCurrentAndTargetValue(smoother->getTargetValue());
+}
+
 void RoomReverb::processStereo(float* left, float* right, int numSamples) noexcept
 {
     for (int done = 0; done < numSamples; done += chunkLength)

@@ -37,6 +37,8 @@ public:
     // for a reverb whose every delay line and filter holds exact zeros and whose input is silent,
     // which it leaves as they are.
     void skipSilence(int numSamples) noexcept;
+    // Every setting stands at its target, its ramp ended.
+    void settleRamps() noexcept;
 
 private:
     static constexpr int numCombs = 8;

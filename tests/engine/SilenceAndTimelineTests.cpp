@@ -28,7 +28,7 @@ test::Stereo renderBlock(PianoEngine& engine, int n, const EngineParams& params 
 TEST(EngineClock, RunsFreeFromPrepareCountingRenderedSamples)
 {
     auto engine = makeEngine();
-    engine->followTimeline(std::nullopt);
+    engine->followTimeline(std::nullopt, {});
     test::render(*engine, 3 * 512 + 100);
     EXPECT_EQ(engine->clockPosition(), 3 * 512 + 100);
     engine->prepare(rate, 512);
@@ -43,73 +43,95 @@ TEST(EngineClock, FollowsThePlayingTimelineAndStartsTheHammerRotationAfresh)
     engine->noteOff(60);
     EXPECT_EQ(Inspect::noiseCounter(*engine), 2);
 
-    engine->followTimeline(int64_t{ 480000 }); // the transport starts at 10 s
+    engine->followTimeline(int64_t{ 480000 }, {}); // the transport starts at 10 s
     EXPECT_EQ(engine->clockPosition(), 480000);
     EXPECT_EQ(Inspect::noiseCounter(*engine), 0);
 
     test::render(*engine, 512);
     engine->noteOn(62, 0.8f);
-    engine->followTimeline(int64_t{ 480512 }); // playing on
+    engine->followTimeline(int64_t{ 480512 }, {}); // playing on
     EXPECT_EQ(Inspect::noiseCounter(*engine), 1);
 
-    engine->followTimeline(int64_t{ 96000 }); // a loop back while playing: the rotation goes on
+    engine->followTimeline(int64_t{ 96000 }, {}); // a loop back while playing: the rotation goes on
     EXPECT_EQ(engine->clockPosition(), 96000);
     EXPECT_EQ(Inspect::noiseCounter(*engine), 1);
-    engine->followTimeline(int64_t{ 480512 });
+    engine->followTimeline(int64_t{ 480512 }, {});
 
-    engine->followTimeline(std::nullopt); // stopped: runs on
+    engine->followTimeline(std::nullopt, {}); // stopped: runs on
     test::render(*engine, 512);
     EXPECT_EQ(engine->clockPosition(), 481024);
 
-    engine->followTimeline(int64_t{ 481024 }); // started again where the clock stands
+    engine->followTimeline(int64_t{ 481024 }, {}); // started again where the clock stands
     EXPECT_EQ(Inspect::noiseCounter(*engine), 0);
     EXPECT_EQ(engine->clockPosition(), 481024);
 }
 
-// An engine that started playing at P sounds, from P on, bit for bit like one that played from 0,
-// for notes that all come after P.
-TEST(EngineClock, PhasesAreThePositionsWhereverPlayingStarted)
+struct TimedNote
 {
-    constexpr int block = 480;
-    constexpr int64_t startAt = 1234 * block;
+    int64_t position;
+    int note;
+    float velocity; // 0: its key comes up
+};
+
+// Plays the timeline from `from` to `to` in blocks of blockSize, each render cut at the notes, the
+// engine following the timeline; returns the left channel.
+std::vector<float> playTimeline(PianoEngine& engine, const std::vector<TimedNote>& notes, int64_t from, int64_t to,
+                                int blockSize, const EngineParams& params)
+{
+    std::vector<float> out;
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    for (int64_t start = from; start < to; start += blockSize)
+    {
+        const int count = static_cast<int>(std::min<int64_t>(blockSize, to - start));
+        engine.followTimeline(start, params);
+        int rendered = 0;
+        for (const auto& n : notes)
+            if (n.position >= start && n.position < start + count)
+            {
+                const int at = static_cast<int>(n.position - start);
+                if (at > rendered)
+                    engine.render(buffer, rendered, at - rendered, params);
+                rendered = std::max(rendered, at);
+                if (n.velocity > 0.0f)
+                    engine.noteOn(n.note, n.velocity);
+                else
+                    engine.noteOff(n.note);
+            }
+        if (rendered < count)
+            engine.render(buffer, rendered, count - rendered, params);
+        out.insert(out.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + count);
+    }
+    return out;
+}
+
+// An engine that started playing at P sounds, from P on, bit for bit like one that played from 0,
+// for notes that all come after P: with P on no block boundary of the render from 0, and blocks
+// of another size.
+TEST(EngineClock, PhasesAreThePositionsWhereverPlayingStartedAndWhateverTheBlocks)
+{
+    constexpr int64_t startAt = 592397; // 12.34 s, on no grid
+    constexpr int64_t end = startAt + 4 * 48000;
     EngineParams params;
     params.voicing.driftCents = 8.0f; // a deep drift, to be heard if it differed
+    const std::vector<TimedNote> notes{ { startAt + 4000, 40, 0.7f },   { startAt + 4000, 59, 0.6f },
+                                        { startAt + 9111, 64, 0.8f },   { startAt + 30001, 71, 0.9f },
+                                        { startAt + 60000, 40, 0.0f },  { startAt + 60000, 59, 0.0f },
+                                        { startAt + 61234, 64, 0.0f },  { startAt + 90000, 71, 0.0f } };
 
-    auto fromZero = makeEngine(rate, block);
-    auto fromP = makeEngine(rate, block);
-    for (int64_t at = 0; at < startAt; at += block)
-    {
-        fromZero->followTimeline(at);
-        renderBlock(*fromZero, block, params);
-    }
+    auto fromZero = makeEngine(rate, 512);
+    const auto whole = playTimeline(*fromZero, notes, 0, end, 512, params);
+    auto fromP = makeEngine(rate, 333);
+    const auto started = playTimeline(*fromP, notes, startAt, end, 333, params);
 
-    test::Stereo outputs[2];
-    for (int b = 0; b < 400; ++b)
-    {
-        const int64_t at = startAt + int64_t(b) * block;
-        int i = 0;
-        for (auto* engine : { fromZero.get(), fromP.get() })
-        {
-            engine->followTimeline(at);
-            if (b == 5)
-                for (const int note : { 40, 59, 64, 71 })
-                    engine->noteOn(note, 0.7f);
-            if (b == 150)
-                engine->allNotesOff();
-            const auto out = renderBlock(*engine, block, params);
-            outputs[i].left.insert(outputs[i].left.end(), out.left.begin(), out.left.end());
-            ++i;
-        }
-    }
-    ASSERT_GT(test::peak(outputs[0].left), 0.01f);
-    size_t firstDifference = outputs[0].left.size();
-    for (size_t i = 0; i < outputs[0].left.size(); ++i)
-        if (std::memcmp(&outputs[0].left[i], &outputs[1].left[i], sizeof(float)) != 0)
+    ASSERT_GT(test::peak(started), 0.01f);
+    size_t firstDifference = started.size();
+    for (size_t i = 0; i < started.size(); ++i)
+        if (std::memcmp(&started[i], &whole[size_t(startAt) + i], sizeof(float)) != 0)
         {
             firstDifference = i;
             break;
         }
-    EXPECT_EQ(firstDifference, outputs[0].left.size()) << "first difference at sample " << firstDifference;
+    EXPECT_EQ(firstDifference, started.size()) << "first difference " << firstDifference << " samples after P";
 }
 
 // The largest step from one sample to the next in [from, to).
@@ -139,7 +161,7 @@ TEST(EngineClock, AJumpWhileANoteRingsDoesNotClick)
     {
         // At block 100 the timeline jumps back by a quarter of the ambience swing's period.
         at = b == 100 ? at - int64_t(0.55 * rate) : at;
-        engine->followTimeline(at);
+        engine->followTimeline(at, params);
         const auto piece = renderBlock(*engine, block, params);
         out.left.insert(out.left.end(), piece.left.begin(), piece.left.end());
         at += block;

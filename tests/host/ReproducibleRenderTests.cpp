@@ -38,8 +38,10 @@ struct TimelineEvent
     juce::MidiMessage message;
 };
 
-// Plays the timeline from `from` to `to` in blocks of blockSize, the playhead at each block's first
-// sample, every event in the block that holds it; returns what the instance wrote.
+// Plays the timeline from `from` to `to` in blocks of at most blockSize, the playhead at each
+// block's first sample, every event in the block that holds it; returns what the instance wrote.
+// A controller starts a block of its own, as tesk-render does it: a JUCE host puts a block's
+// controller changes at its first sample.
 juce::AudioBuffer<float> playTimeline(juce::AudioPluginInstance& instance, TimelinePlayHead& playHead,
                                       const std::vector<TimelineEvent>& events, juce::int64 from, juce::int64 to,
                                       int blockSize)
@@ -49,9 +51,13 @@ juce::AudioBuffer<float> playTimeline(juce::AudioPluginInstance& instance, Timel
     juce::AudioBuffer<float> block(2, blockSize);
     juce::MidiBuffer midi;
     playHead.playing = true;
-    for (juce::int64 start = from; start < to; start += blockSize)
+    for (juce::int64 start = from; start < to;)
     {
-        const int count = static_cast<int>(std::min<juce::int64>(blockSize, to - start));
+        auto blockEnd = std::min<juce::int64>(start + blockSize, to);
+        for (const auto& event : events)
+            if (event.message.isController() && event.position > start && event.position < blockEnd)
+                blockEnd = event.position;
+        const int count = static_cast<int>(blockEnd - start);
         midi.clear();
         for (const auto& event : events)
             if (event.position >= start && event.position < start + count)
@@ -62,6 +68,7 @@ juce::AudioBuffer<float> playTimeline(juce::AudioPluginInstance& instance, Timel
         instance.processBlock(view, midi);
         for (int channel = 0; channel < 2; ++channel)
             out.copyFrom(channel, static_cast<int>(start - from), view, channel, 0, count);
+        start = blockEnd;
     }
     return out;
 }
@@ -88,15 +95,13 @@ std::string firstDifference(const juce::AudioBuffer<float>& a, int aFrom, const 
 }
 
 // A few seconds of playing that starts `at` samples into the timeline: chords and a melody under
-// the sustain pedal, a repeated note. The pedal changes fall on block starts, where a JUCE host
-// puts a block's controller changes anyway.
-std::vector<TimelineEvent> performanceFrom(juce::int64 at, int blockSize)
+// the sustain pedal, a repeated note.
+std::vector<TimelineEvent> performanceFrom(juce::int64 at)
 {
     using M = juce::MidiMessage;
     const auto s = [at](double seconds) { return at + static_cast<juce::int64>(seconds * sampleRate); };
-    const auto onBlock = [at, blockSize](int blocks) { return at + juce::int64(blocks) * blockSize; };
     return {
-        {onBlock(20), M::controllerEvent(1, 64, 127)},
+        {s(0.2), M::controllerEvent(1, 64, 127)},
         {s(0.25), M::noteOn(1, 48, 0.7f)},
         {s(0.25), M::noteOn(1, 55, 0.6f)},
         {s(0.25), M::noteOn(1, 64, 0.6f)},
@@ -105,7 +110,7 @@ std::vector<TimelineEvent> performanceFrom(juce::int64 at, int blockSize)
         {s(1.0), M::noteOff(1, 48)},
         {s(1.0), M::noteOff(1, 55)},
         {s(1.0), M::noteOff(1, 64)},
-        {onBlock(110), M::controllerEvent(1, 64, 0)},
+        {s(1.17), M::controllerEvent(1, 64, 0)},
         {s(1.3), M::noteOn(1, 79, 1.0f)},
         {s(1.31), M::noteOn(1, 36, 0.8f)},
         {s(2.0), M::noteOff(1, 72)},
@@ -119,7 +124,8 @@ double peakOf(const juce::AudioBuffer<float>& audio)
     return std::max(audio.getMagnitude(0, 0, audio.getNumSamples()), audio.getMagnitude(1, 0, audio.getNumSamples()));
 }
 
-TEST(ReproducibleRender, TwoRendersOfOneMidiFileAreIdentical)
+// Two renders of one file are the same file, and so is a third one played in blocks of another size.
+TEST(ReproducibleRender, TwoRendersOfOneMidiFileAreIdenticalWhateverTheBlockSize)
 {
     using M = juce::MidiMessage;
     test::ScopedTempFolder scratch;
@@ -135,29 +141,32 @@ TEST(ReproducibleRender, TwoRendersOfOneMidiFileAreIdentical)
                          {2.0, M::noteOff(1, 67)}});
 
     std::vector<juce::File> renders;
-    for (const char* name : {"first.wav", "second.wav"})
+    for (const auto& [name, block] : {std::pair{"first.wav", "512"}, {"second.wav", "512"}, {"blocks-of-100.wav", "100"}})
     {
         renders.push_back(scratch / name);
         const auto result = runRenderTool({"render", pluginBundle().getFullPathName(), midi.getFullPathName(),
-                                           renders.back().getFullPathName(), "--float", "--tail", "2", "--quiet"});
+                                           renders.back().getFullPathName(), "--float", "--tail", "2", "--block",
+                                           block, "--quiet"});
         ASSERT_EQ(result.exitCode, 0) << result.output;
     }
-    EXPECT_GT(peakOf(readWavFile(renders[0]).audio), 0.01);
-    EXPECT_TRUE(renders[0].hasIdenticalContentTo(renders[1]))
-        << firstDifference(readWavFile(renders[0]).audio, 0, readWavFile(renders[1]).audio, 0,
-                           readWavFile(renders[0]).audio.getNumSamples());
+    const auto first = readWavFile(renders[0]).audio;
+    EXPECT_GT(peakOf(first), 0.01);
+    for (size_t i = 1; i < renders.size(); ++i)
+        EXPECT_TRUE(renders[0].hasIdenticalContentTo(renders[i]))
+            << renders[i].getFileName() << ": "
+            << firstDifference(first, 0, readWavFile(renders[i]).audio, 0, first.getNumSamples());
 }
 
 // Playback started at P sounds, from P on, as a render started at 0 does: the drift and the
-// ambience swing are the position's. P lies on the block grid of the render from 0 (blocks of 512,
-// P = 1000 blocks), as a host's blocks do when it starts on a block boundary: the engine takes
-// the drift once per rendered stretch, so both must cut the timeline at the same places.
+// ambience swing are the position's. P lies on no block boundary of the render from 0, and the two
+// renders use blocks of different sizes: nothing the engine does depends on where a host cuts its
+// blocks.
 TEST(ReproducibleRender, PlaybackStartedAtAPositionMatchesTheRenderFromTheStart)
 {
-    constexpr int blockSize = 512;
-    constexpr juce::int64 startAt = 1000 * blockSize; // 10.67 s: the phases are far from where they start
+    constexpr int blockSize = 512, otherBlockSize = 441;
+    constexpr juce::int64 startAt = 512077; // 10.67 s: the phases are far from where they start
     const juce::int64 end = startAt + static_cast<juce::int64>(6.0 * sampleRate);
-    const auto events = performanceFrom(startAt, blockSize);
+    const auto events = performanceFrom(startAt);
 
     auto fromZero = loadPreparedPlugin(sampleRate, blockSize);
     TimelinePlayHead zeroHead;
@@ -165,10 +174,10 @@ TEST(ReproducibleRender, PlaybackStartedAtAPositionMatchesTheRenderFromTheStart)
     const auto whole = playTimeline(*fromZero.instance, zeroHead, events, 0, end, blockSize);
     fromZero.instance->setPlayHead(nullptr);
 
-    auto fromP = loadPreparedPlugin(sampleRate, blockSize);
+    auto fromP = loadPreparedPlugin(sampleRate, otherBlockSize);
     TimelinePlayHead startHead;
     fromP.instance->setPlayHead(&startHead);
-    const auto started = playTimeline(*fromP.instance, startHead, events, startAt, end, blockSize);
+    const auto started = playTimeline(*fromP.instance, startHead, events, startAt, end, otherBlockSize);
     fromP.instance->setPlayHead(nullptr);
 
     EXPECT_GT(peakOf(started), 0.05) << "the performance sounds";
@@ -180,7 +189,7 @@ TEST(ReproducibleRender, PlaybackStartedAtAPositionMatchesTheRenderFromTheStart)
 TEST(ReproducibleRender, ASecondPassAfterStoppingAndRewindingMatchesTheFirst)
 {
     constexpr int blockSize = 256;
-    const auto events = performanceFrom(static_cast<juce::int64>(0.3 * sampleRate), blockSize);
+    const auto events = performanceFrom(static_cast<juce::int64>(0.3 * sampleRate));
     const auto end = static_cast<juce::int64>(9.0 * sampleRate); // the last note ends at 2.7 s
 
     auto loaded = loadPreparedPlugin(sampleRate, blockSize);

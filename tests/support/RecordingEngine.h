@@ -54,7 +54,7 @@ struct RecordingEngine
     void setPitchBend(float semitones) { add("pitchBend", 0, semitones); }
     void allNotesOff() { add("allNotesOff"); }
     void setOffline(bool) noexcept {}
-    void followTimeline(std::optional<int64_t> position) { timeline.push_back(position); }
+    void followTimeline(std::optional<int64_t> position, const EngineParams&) { timeline.push_back(position); }
     void resetControllers() { add("resetControllers"); }
 
     void render(juce::AudioBuffer<float>&, int start, int count, const EngineParams& params)
