@@ -51,7 +51,7 @@ public:
     bool isSendQuieterThan(float limit) const noexcept;
     // True when every delay line entry and filter state of the reverb is within ±limit.
     bool isReverbQuieterThan(float limit) const noexcept { return roomReverb.isQuieterThan(limit); }
-    // The peak of the reverb's return over the last pass of finish(), of numSamples samples.
+    // The peak of the reverb's return over the last finish(), of numSamples samples.
     float returnPeak(int numSamples) const noexcept;
     // Moves the reverb's setting ramps on by numSamples samples, as a pass over a silent send into
     // a silent stage would; everything else of such a pass leaves the stage as it is.

@@ -145,22 +145,15 @@ double PianoEngine::driftShapeFor(int64_t end, int numSamples) noexcept
     return shape;
 }
 
-// Decided from the engine's state after a stretch alone, so that an engine that sleeps and one
-// that does not set their tails to zero at the same sample. The delay lines are scanned only when
-// a window of the residue watch closes, twice a second.
-void PianoEngine::settleIfDecayed(int numSamples) noexcept
+// Taken at the end of each of the residue watch's windows, which lie on a grid of the clock: an
+// engine that sleeps and one that does not, and engines given blocks of any size, set their tails
+// to zero at the same sample.
+void PianoEngine::settleIfDecayed() noexcept
 {
-    if (anythingSounds())
-    {
-        residueWatch.restart();
-        return;
-    }
-    const int lastPass = numSamples - (numSamples - 1) / output.sendCapacity() * output.sendCapacity();
-    if (!residueWatch.add(output.returnPeak(lastPass), numSamples))
-        return;
-
+    residueWatch.closeWindow();
     using tuning::silence::floor;
-    if (!micBuses.isQuieterThan(floor) || !output.isSendQuieterThan(floor)
+    if (!residueWatch.lastWindowWasQuiet() || anythingSounds() || !micBuses.isQuieterThan(floor)
+        || !output.isSendQuieterThan(floor)
         || !(residueWatch.hasStoppedDecaying() || output.isReverbQuieterThan(floor)))
         return;
 
@@ -227,10 +220,13 @@ void PianoEngine::render(juce::AudioBuffer<float>& buffer, int startSample, int 
     const float finalPanRight = smoothers.valueAfter(smoothedPanRight, numSamples);
 
     // The reverb runs sample by sample, so a call longer than the send buffer is worked through
-    // in pieces with exactly the result of one pass.
+    // in pieces with exactly the result of one pass. A piece also ends where a window of the
+    // residue watch does.
     for (int done = 0; done < numSamples;)
     {
-        const int piece = std::min(numSamples - done, output.sendCapacity());
+        const int toWindowEnd = residueWatch.samplesToWindowEnd(position + done);
+        const int piece = std::min({ numSamples - done, output.sendCapacity(), toWindowEnd });
+        residueWatch.noteSounding(anythingSounds());
         const auto pieceOut = StereoOut{ left, right }.from(done);
 
         output.clearSend(piece);
@@ -246,13 +242,14 @@ void PianoEngine::render(juce::AudioBuffer<float>& buffer, int startSample, int 
             offset += count;
         }
         output.finish(piece, finalGain, finalPanLeft, finalPanRight, pieceOut.left, pieceOut.right);
+        residueWatch.notePeak(output.returnPeak(piece));
 
         done += piece;
+        if (piece == toWindowEnd && !silent)
+            settleIfDecayed();
     }
 
     publishKeyStates();
-    if (!silent)
-        settleIfDecayed(numSamples);
 }
 
 void PianoEngine::setVoiceRates(const EngineParams& params, int64_t cellEnd, int numSamples) noexcept

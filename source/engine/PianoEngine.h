@@ -121,7 +121,7 @@ private:
     // Every sounding voice's rate for numSamples samples of the grid cell that ends at cellEnd:
     // tune, bend and drift.
     void setVoiceRates(const EngineParams& params, int64_t cellEnd, int numSamples) noexcept;
-    void settleIfDecayed(int numSamples) noexcept;
+    void settleIfDecayed() noexcept;
     void sleepThrough(StereoOut out, int numSamples) noexcept;
     void settleRamps(const EngineParams& params) noexcept;
     void startNoise(const std::shared_ptr<SampleBuffer>& buffer, NoiseKind kind, float gain, float pan,

@@ -110,7 +110,7 @@ std::vector<float> playTimeline(PianoEngine& engine, const std::vector<TimedNote
 TEST(EngineClock, PhasesAreThePositionsWhereverPlayingStartedAndWhateverTheBlocks)
 {
     constexpr int64_t startAt = 592397; // 12.34 s, on no grid
-    constexpr int64_t end = startAt + 4 * 48000;
+    constexpr int64_t end = startAt + 12 * 48000; // past where the tails are cut
     EngineParams params;
     params.voicing.driftCents = 8.0f; // a deep drift, to be heard if it differed
     const std::vector<TimedNote> notes{ { startAt + 4000, 40, 0.7f },   { startAt + 4000, 59, 0.6f },
@@ -124,6 +124,7 @@ TEST(EngineClock, PhasesAreThePositionsWhereverPlayingStartedAndWhateverTheBlock
     const auto started = playTimeline(*fromP, notes, startAt, end, 333, params);
 
     ASSERT_GT(test::peak(started), 0.01f);
+    EXPECT_TRUE(fromP->isSilent() && fromZero->isSilent()) << "the tails were cut within the comparison";
     size_t firstDifference = started.size();
     for (size_t i = 0; i < started.size(); ++i)
         if (std::memcmp(&started[i], &whole[size_t(startAt) + i], sizeof(float)) != 0)
@@ -238,39 +239,73 @@ TEST_P(TailsSettle, ToExactZeroBelowAHundredDecibels)
 INSTANTIATE_TEST_SUITE_P(Engine, TailsSettle, testing::ValuesIn(rooms),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
+// Feeds the watch windows of half a second, each with one peak.
+void feedWindows(ResidueWatch& watch, int count, float firstPeak, float fallPerWindow, bool sounding = false)
+{
+    float peak = firstPeak;
+    for (int i = 0; i < count; ++i)
+    {
+        watch.noteSounding(sounding);
+        watch.notePeak(peak);
+        watch.closeWindow();
+        peak *= fallPerWindow;
+    }
+}
+
+TEST(ResidueWatch, ItsWindowsLieOnTheClocksGrid)
+{
+    ResidueWatch watch;
+    watch.prepare(rate);
+    EXPECT_EQ(watch.samplesToWindowEnd(0), 24000);
+    EXPECT_EQ(watch.samplesToWindowEnd(23999), 1);
+    EXPECT_EQ(watch.samplesToWindowEnd(48000 * 100 + 7), 24000 - 7);
+    EXPECT_EQ(watch.samplesToWindowEnd(-1), 1);
+}
+
 TEST(ResidueWatch, ATailFallingAsSlowlyAsTheLargestRoomsNeverReadsAsStopped)
 {
     ResidueWatch watch;
     watch.prepare(rate);
-    float level = 0.05f;
-    for (int i = 0; i < 2000; ++i) // 20 s in stretches of 10 ms, falling 5 dB a second
+    float peak = 0.05f;
+    for (int i = 0; i < 40; ++i) // 20 s, falling 5 dB a second
     {
-        watch.add(level, 480);
+        feedWindows(watch, 1, peak, 1.0f);
         EXPECT_FALSE(watch.hasStoppedDecaying()) << i;
-        level *= std::pow(10.0f, -5.0f / 20.0f / 100.0f);
+        peak *= std::pow(10.0f, -2.5f / 20.0f);
     }
 }
 
-TEST(ResidueWatch, AFlatResidueReadsAsStoppedAfterTwoAndAHalfSeconds)
+TEST(ResidueWatch, AFlatResidueReadsAsStoppedAfterFiveQuietWindows)
 {
     ResidueWatch watch;
     watch.prepare(rate);
-    int closed = 0;
-    for (int i = 0; i < 250 && !watch.hasStoppedDecaying(); ++i)
-        closed += watch.add(i % 3 == 0 ? 2.0e-6f : 1.0e-6f, 480) ? 1 : 0;
+    feedWindows(watch, 4, 2.0e-6f, 0.9f);
+    EXPECT_FALSE(watch.hasStoppedDecaying());
+    feedWindows(watch, 1, 1.5e-6f, 1.0f);
     EXPECT_TRUE(watch.hasStoppedDecaying());
-    EXPECT_EQ(closed, 5);
 
     watch.restart();
     EXPECT_FALSE(watch.hasStoppedDecaying());
+}
+
+TEST(ResidueWatch, AWindowInWhichAnythingSoundedStartsTheCountOver)
+{
+    ResidueWatch watch;
+    watch.prepare(rate);
+    feedWindows(watch, 4, 2.0e-6f, 1.0f);
+    feedWindows(watch, 1, 2.0e-6f, 1.0f, true);
+    EXPECT_FALSE(watch.lastWindowWasQuiet());
+    feedWindows(watch, 4, 2.0e-6f, 1.0f);
+    EXPECT_FALSE(watch.hasStoppedDecaying());
+    feedWindows(watch, 1, 2.0e-6f, 1.0f);
+    EXPECT_TRUE(watch.hasStoppedDecaying());
 }
 
 TEST(ResidueWatch, ALoudFlatSignalIsNoResidue)
 {
     ResidueWatch watch;
     watch.prepare(rate);
-    for (int i = 0; i < 600; ++i)
-        watch.add(0.01f, 480);
+    feedWindows(watch, 20, 0.01f, 1.0f);
     EXPECT_FALSE(watch.hasStoppedDecaying());
 }
 

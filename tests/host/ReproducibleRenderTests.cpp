@@ -165,7 +165,7 @@ TEST(ReproducibleRender, PlaybackStartedAtAPositionMatchesTheRenderFromTheStart)
 {
     constexpr int blockSize = 512, otherBlockSize = 441;
     constexpr juce::int64 startAt = 512077; // 10.67 s: the phases are far from where they start
-    const juce::int64 end = startAt + static_cast<juce::int64>(6.0 * sampleRate);
+    const juce::int64 end = startAt + static_cast<juce::int64>(12.0 * sampleRate); // past where the tails are cut
     const auto events = performanceFrom(startAt);
 
     auto fromZero = loadPreparedPlugin(sampleRate, blockSize);
@@ -181,6 +181,11 @@ TEST(ReproducibleRender, PlaybackStartedAtAPositionMatchesTheRenderFromTheStart)
     fromP.instance->setPlayHead(nullptr);
 
     EXPECT_GT(peakOf(started), 0.05) << "the performance sounds";
+    const int lastSecond = started.getNumSamples() - static_cast<int>(sampleRate);
+    EXPECT_EQ(std::max(started.getMagnitude(0, lastSecond, static_cast<int>(sampleRate)),
+                       started.getMagnitude(1, lastSecond, static_cast<int>(sampleRate))),
+              0.0f)
+        << "the tails were cut within the comparison";
     EXPECT_EQ(firstDifference(started, 0, whole, static_cast<int>(startAt), static_cast<int>(end - startAt)), "");
 }
 
