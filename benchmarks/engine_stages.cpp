@@ -70,10 +70,11 @@ void micBuses(benchmark::State& state)
     controls.width = ones.data();
     std::vector<float> mixL(blockSize), mixR(blockSize), presenceL(blockSize), presenceR(blockSize);
 
+    int64_t position = 0;
     for (auto _ : state)
-        for (int done = 0; done < static_cast<int>(rate); done += blockSize)
+        for (int done = 0; done < static_cast<int>(rate); done += blockSize, position += blockSize)
         {
-            buses.process(blockSize, { voicesL.data(), voicesR.data() }, { zeros.data(), zeros.data() }, controls,
+            buses.process(blockSize, position, { voicesL.data(), voicesR.data() }, { zeros.data(), zeros.data() }, controls,
                           { mixL.data(), mixR.data() }, { presenceL.data(), presenceR.data() });
             benchmark::DoNotOptimize(mixL.data());
         }

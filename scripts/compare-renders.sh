@@ -3,6 +3,8 @@
 # program (through the built VST3) and the engine's dense benchmark passage, with this tree and with
 # another revision, and compares the two sets of renders byte for byte.
 # Usage: scripts/compare-renders.sh [BASE-REVISION]   (default: main)
+# With TESK_KEEP_RENDERS=FOLDER the two sets of renders are kept there (before/ and after/), for a
+# closer look at what differs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,6 +48,13 @@ for before in "$scratch/before"/*; do
         differing=$((differing + 1))
     fi
 done
+
+if [ -n "${TESK_KEEP_RENDERS:-}" ]; then
+    mkdir -p "$TESK_KEEP_RENDERS"
+    rm -rf "$TESK_KEEP_RENDERS/before" "$TESK_KEEP_RENDERS/after"
+    cp -r "$scratch/before" "$scratch/after" "$TESK_KEEP_RENDERS/"
+    echo "Renders kept in $TESK_KEEP_RENDERS"
+fi
 
 if [ "$differing" -ne 0 ]; then
     echo "$differing of $count renders differ from $base"

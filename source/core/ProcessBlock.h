@@ -4,6 +4,9 @@
 #include "core/SustainPedal.h"
 #include "core/TeskPianoProcessor.h"
 
+#include <cstdint>
+#include <optional>
+
 namespace tesk
 {
 
@@ -44,6 +47,21 @@ inline bool isPlayedMidiMessage(const juce::uint8* data, int numBytes)
     case 0xe0: return true;
     default: return false;
     }
+}
+
+// Where the host's timeline is at a block's first sample while its transport plays, in samples
+// from the start of the timeline; none without a playhead (a live keyboard, the Standalone) or
+// while the transport stands still.
+inline std::optional<int64_t> playingPosition(juce::AudioPlayHead* playHead)
+{
+    if (playHead == nullptr)
+        return std::nullopt;
+    const auto position = playHead->getPosition();
+    if (!position.hasValue() || !position->getIsPlaying())
+        return std::nullopt;
+    if (const auto samples = position->getTimeInSamples(); samples.hasValue())
+        return static_cast<int64_t>(*samples);
+    return std::nullopt;
 }
 
 template <typename Engine>
@@ -98,6 +116,10 @@ void TeskPianoProcessor::processBlockWith(Engine& target, juce::AudioBuffer<floa
 
     EngineParams params = takeParameterSnapshot();
     params.voicing = preset.voicing;
+
+    // The drift and ambience phases follow the host's timeline while it plays, so that every
+    // export of a session, and every start from a position, sounds the same.
+    target.followTimeline(playingPosition(getPlayHead()), params);
 
     const int numSamples = buffer.getNumSamples();
     int rendered = 0;

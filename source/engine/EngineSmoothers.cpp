@@ -82,6 +82,19 @@ void EngineSmoothers::setTargets(const EngineParams& params) noexcept
             smoothers[c].setTargetValue(targets[c]);
 }
 
+void EngineSmoothers::settle() noexcept
+{
+    for (auto& smoother : smoothers)
+        smoother.setCurrentAndTargetValue(smoother.getTargetValue());
+}
+
+void EngineSmoothers::skip(int numSamples) noexcept
+{
+    for (auto& smoother : smoothers)
+        for (int i = 0; i < numSamples && smoother.isSmoothing(); ++i)
+            smoother.getNextValue();
+}
+
 float EngineSmoothers::valueAfter(SmoothedControl control, int numSamples) const noexcept
 {
     auto copy = smoothers[static_cast<size_t>(control)];

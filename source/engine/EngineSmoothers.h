@@ -145,6 +145,12 @@ public:
         }
     }
 
+    // Every smoother stands at its target, its ramp ended.
+    void settle() noexcept;
+
+    // Moves every smoother on by numSamples steps, as advance() does, storing nothing.
+    void skip(int numSamples) noexcept;
+
     // The value a smoother will have after numSamples more steps, leaving it untouched.
     float valueAfter(SmoothedControl control, int numSamples) const noexcept;
 

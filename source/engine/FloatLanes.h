@@ -51,6 +51,22 @@ template <typename Body> void inLanesOfFour(size_t n, Body&& body) noexcept
             i, [](const float* p) { return *p; }, [](float* p, float v) { *p = v; });
 }
 
+// True when every one of n values is within ±limit (a value that is not a number is not). Four at
+// a time, without stopping early: the scan is short and its usual answer needs every comparison.
+inline bool allWithin(const float* values, size_t n, float limit) noexcept
+{
+    const Float4 limits{limit, limit, limit, limit};
+    const Int4 magnitudeBits{0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    Int4 within = ~Int4{};
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        within &= (Float4)((Int4)loadFloat4(values + i) & magnitudeBits) <= limits;
+    bool all = (within[0] & within[1] & within[2] & within[3]) != 0;
+    for (; i < n; ++i)
+        all = all && (values[i] <= limit && values[i] >= -limit);
+    return all;
+}
+
 // Turns four rows of four into four columns: a, b, c, d become the first, second, third and
 // fourth elements of each.
 inline void transpose(Float4& a, Float4& b, Float4& c, Float4& d) noexcept

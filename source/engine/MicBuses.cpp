@@ -2,6 +2,7 @@
 
 #include "engine/FloatLanes.h"
 #include "engine/RingCopy.h"
+#include "engine/SampleClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,8 +94,6 @@ void MicBuses::prepare(double newSampleRate)
     ambienceDelayL.assign(length, 0.0f);
     ambienceDelayR.assign(length, 0.0f);
     ambienceWritePos = 0;
-    ambienceLfoPhase = 0.0;
-    tapsHold = 0;
     reset();
 }
 
@@ -103,6 +102,24 @@ void MicBuses::reset() noexcept
     ribbonLowL = ribbonLowR = ribbonWarmL = ribbonWarmR = presenceLowL = presenceLowR = 0.0f;
     std::fill(ambienceDelayL.begin(), ambienceDelayL.end(), 0.0f);
     std::fill(ambienceDelayR.begin(), ambienceDelayR.end(), 0.0f);
+    jumped(false);
+}
+
+void MicBuses::jumped(bool crossfade) noexcept
+{
+    fadeFromL = tapDelayL;
+    fadeFromR = tapDelayR;
+    fadeLeft = crossfade ? crossfadeSamples : 0;
+    tapsHold = 0;
+}
+
+bool MicBuses::isQuieterThan(float limit) const noexcept
+{
+    for (const float state : {ribbonLowL, ribbonLowR, ribbonWarmL, ribbonWarmR, presenceLowL, presenceLowR})
+        if (!(std::abs(state) <= limit))
+            return false;
+    return allWithin(ambienceDelayL.data(), ambienceDelayL.size(), limit)
+           && allWithin(ambienceDelayR.data(), ambienceDelayR.size(), limit);
 }
 
 // A tap's whole-sample delay changes only where its exact delay crosses a whole number, so it
@@ -113,10 +130,11 @@ void MicBuses::reset() noexcept
 // most k LFO steps: a tap moving slowly past a whole number is not held to the pace of one at full
 // swing, and a tap whose slope cannot change sign within the hold can only cross the whole number
 // ahead of it.
-void MicBuses::updateTaps(int length) noexcept
+void MicBuses::updateTaps(int length, int64_t lfoPosition) noexcept
 {
-    const double sine = std::sin(ambienceLfoPhase);
-    const double cosine = std::cos(ambienceLfoPhase);
+    const double lfoPhase = phaseAt(lfoPosition, ambienceLfoHz, sampleRate);
+    const double sine = std::sin(lfoPhase);
+    const double cosine = std::cos(lfoPhase);
     tapDelayL = tapDelay(sampleRate, leftTapSeconds, sine, length);
     tapDelayR = tapDelay(sampleRate, rightTapSeconds, cosine, length);
 
@@ -137,11 +155,11 @@ void MicBuses::updateTaps(int length) noexcept
     tapsHold = std::max(held, 0);
 }
 
-void MicBuses::process(int numSamples, StereoIn voices, StereoIn noises, const MicControls& controls,
-                       StereoOut mixOut, StereoOut presence) noexcept
+void MicBuses::process(int numSamples, int64_t position, StereoIn voices, StereoIn noises,
+                       const MicControls& controls, StereoOut mixOut, StereoOut presence) noexcept
 {
     for (int done = 0; done < numSamples; done += passLength)
-        processPass(std::min(passLength, numSamples - done), voices.from(done), noises.from(done),
+        processPass(std::min(passLength, numSamples - done), position + done, voices.from(done), noises.from(done),
                     controls.from(done), mixOut.from(done), presence.from(done));
 }
 
@@ -149,12 +167,12 @@ void MicBuses::process(int numSamples, StereoIn voices, StereoIn noises, const M
 // to sample; the ambience delay, which reads what it has just written; then the mics' tones and
 // their mix, which have no state and so run over whole arrays in vector registers. Per sample
 // the arithmetic is that of one combined loop.
-void MicBuses::processPass(int numSamples, StereoIn voices, StereoIn noises, const MicControls& controls,
-                           StereoOut mixOut, StereoOut presence) noexcept
+void MicBuses::processPass(int numSamples, int64_t position, StereoIn voices, StereoIn noises,
+                           const MicControls& controls, StereoOut mixOut, StereoOut presence) noexcept
 {
     const auto n = static_cast<size_t>(numSamples);
     filterRibbonAndPresence(n, voices, controls, presence);
-    runAmbienceDelay(n, voices, presence);
+    runAmbienceDelay(n, position, voices, presence);
     mix(n, voices, noises, presence, controls, mixOut);
 }
 
@@ -218,7 +236,7 @@ void MicBuses::filterRibbonAndPresence(size_t n, StereoIn voices, const MicContr
 // they hold: a stretch writes all its samples, then reads all its taps, as plain copies. A tap
 // reads at least one sample back and a stretch is shorter than the line less the tap delay, so
 // every read finds what one sample at a time would have found.
-void MicBuses::runAmbienceDelay(size_t n, StereoIn voices, StereoIn presence) noexcept
+void MicBuses::runAmbienceDelay(size_t n, int64_t position, StereoIn voices, StereoIn presence) noexcept
 {
     for (size_t i = 0; i < n; ++i)
     {
@@ -227,30 +245,22 @@ void MicBuses::runAmbienceDelay(size_t n, StereoIn voices, StereoIn presence) no
     }
 
     const int length = ambienceLength();
-    const double lfoStep = juce::MathConstants<double>::twoPi * ambienceLfoHz / sampleRate;
-    const auto stepLfo = [this, lfoStep]
-    {
-        ambienceLfoPhase += lfoStep;
-        if (ambienceLfoPhase > juce::MathConstants<double>::twoPi)
-            ambienceLfoPhase -= juce::MathConstants<double>::twoPi;
-    };
-
     for (size_t i = 0; i < n;)
     {
-        stepLfo();
+        // A sample's taps swing with the LFO's phase one sample on from its own position.
         if (tapsHold > 0)
             --tapsHold;
         else
-            updateTaps(length);
+            updateTaps(length, position + static_cast<int64_t>(i) + 1);
 
-        const auto longestTap = static_cast<size_t>(std::max(tapDelayL, tapDelayR));
-        const size_t stretch =
-            std::min({ n - i, static_cast<size_t>(tapsHold) + 1, static_cast<size_t>(length) - longestTap - 1 });
-        for (size_t k = 1; k < stretch; ++k)
-        {
-            stepLfo();
-            --tapsHold;
-        }
+        const bool fading = fadeLeft > 0;
+        const int longestTap = fading ? std::max({tapDelayL, tapDelayR, fadeFromL, fadeFromR})
+                                      : std::max(tapDelayL, tapDelayR);
+        size_t stretch = std::min({n - i, static_cast<size_t>(tapsHold) + 1,
+                                   static_cast<size_t>(length - longestTap - 1)});
+        if (fading)
+            stretch = std::min(stretch, static_cast<size_t>(fadeLeft));
+        tapsHold -= static_cast<int>(stretch) - 1;
 
         const int count = static_cast<int>(stretch);
         copyIntoRing(ambienceInputs.left.data() + i, ambienceDelayL.data(), length, ambienceWritePos, count);
@@ -259,9 +269,29 @@ void MicBuses::runAmbienceDelay(size_t n, StereoIn voices, StereoIn presence) no
                      taps.left.data() + i, count);
         copyFromRing(ambienceDelayR.data(), length, (ambienceWritePos + length - tapDelayR) % length,
                      taps.right.data() + i, count);
+        if (fading)
+            crossfadeTaps(i, count);
         ambienceWritePos = (ambienceWritePos + count) % length;
         i += stretch;
     }
+}
+
+// The taps of before a jump, read at their old delays, fade linearly into the new ones.
+void MicBuses::crossfadeTaps(size_t from, int count) noexcept
+{
+    const int length = ambienceLength();
+    copyFromRing(ambienceDelayL.data(), length, (ambienceWritePos + length - fadeFromL) % length,
+                 fadingTaps.left.data() + from, count);
+    copyFromRing(ambienceDelayR.data(), length, (ambienceWritePos + length - fadeFromR) % length,
+                 fadingTaps.right.data() + from, count);
+    for (int k = 0; k < count; ++k)
+    {
+        const auto at = from + static_cast<size_t>(k);
+        const float newShare = static_cast<float>(crossfadeSamples - fadeLeft + k + 1) / float(crossfadeSamples);
+        taps.left[at] = fadingTaps.left[at] + newShare * (taps.left[at] - fadingTaps.left[at]);
+        taps.right[at] = fadingTaps.right[at] + newShare * (taps.right[at] - fadingTaps.right[at]);
+    }
+    fadeLeft -= count;
 }
 
 template <MicId mic, typename Load>

@@ -116,6 +116,19 @@ void OutputStage::updateRoom(const EngineParams& params) noexcept
     roomReverb.setParameters(parameters);
 }
 
+bool OutputStage::isSendQuieterThan(float limit) const noexcept
+{
+    return std::abs(sendLowL) <= limit && std::abs(sendLowR) <= limit
+           && allWithin(sendDelayL.data(), sendDelayL.size(), limit)
+           && allWithin(sendDelayR.data(), sendDelayR.size(), limit);
+}
+
+float OutputStage::returnPeak(int numSamples) const noexcept
+{
+    const int n = std::clamp(numSamples, 0, sendCapacity());
+    return std::max(sendBuffer.getMagnitude(0, 0, n), sendBuffer.getMagnitude(1, 0, n));
+}
+
 void OutputStage::clearSend(int numSamples) noexcept
 {
     sendBuffer.clear(0, numSamples);

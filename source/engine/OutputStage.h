@@ -47,6 +47,18 @@ public:
 
     void updateRoom(const EngineParams& params) noexcept;
 
+    // True when every pre-delay entry and the send filter are within ±limit.
+    bool isSendQuieterThan(float limit) const noexcept;
+    // True when every delay line entry and filter state of the reverb is within ±limit.
+    bool isReverbQuieterThan(float limit) const noexcept { return roomReverb.isQuieterThan(limit); }
+    // The peak of the reverb's return over the last finish(), of numSamples samples.
+    float returnPeak(int numSamples) const noexcept;
+    // Moves the reverb's setting ramps on by numSamples samples, as a pass over a silent send into
+    // a silent stage would; everything else of such a pass leaves the stage as it is.
+    void skipSilence(int numSamples) noexcept { roomReverb.skipSilence(numSamples); }
+    // The reverb's settings stand at their targets.
+    void settleRamps() noexcept { roomReverb.settleRamps(); }
+
     // Frames the send buffer holds: the longest stretch one pass of the reverb covers.
     int sendCapacity() const noexcept { return sendBuffer.getNumSamples(); }
     void clearSend(int numSamples) noexcept;

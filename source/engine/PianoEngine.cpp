@@ -64,8 +64,12 @@ void PianoEngine::prepare(double newSampleRate, int maximumBlockSize)
     voiceStreams.prepare(voices, library, anyStreamed);
     smoothers.prepare(sampleRate, voicing);
     micBuses.prepare(sampleRate);
-    drift = {};
+    clock = 0;
+    followingTimeline = false;
+    lastDriftShape = 0.0;
+    driftGlideLength = std::max(1, static_cast<int>(tuning::timelineJump::driftGlideSeconds * sampleRate));
     output.prepare(sampleRate, maximumBlockSize);
+    residueWatch.prepare(sampleRate);
     appliedParams.reset(); // the smoothers and the room start over and take the next call's
     reset();
 }
@@ -79,6 +83,9 @@ void PianoEngine::reset()
 
     micBuses.reset();
     output.reset();
+    driftGlideLeft = 0;
+    residueWatch.restart();
+    silent = true;
     publishKeyStates();
 }
 
@@ -87,6 +94,94 @@ void PianoEngine::setPolyphony(int voiceCount)
     const int count = std::clamp(voiceCount, defaultPolyphony, mostVoices);
     voiceStreams.reserve(count);
     voiceLimit.store(count, std::memory_order_release);
+}
+
+// The smoothers and the room take the block's parameters and stand at them at once.
+void PianoEngine::settleRamps(const EngineParams& hostParams) noexcept
+{
+    const EngineParams params = withNumbersOnly(hostParams);
+    voicing = params.voicing;
+    smoothers.setTargets(params);
+    output.updateRoom(params);
+    appliedParams = params;
+    smoothers.settle();
+    output.settleRamps();
+}
+
+void PianoEngine::followTimeline(std::optional<int64_t> position, const EngineParams& params) noexcept
+{
+    if (!position.has_value())
+    {
+        followingTimeline = false;
+        return;
+    }
+    const bool starts = !followingTimeline;
+    followingTimeline = true;
+    // A start: the hammer noises rotate from the first again, as in a fresh instance. A jump while
+    // playing (a loop, a locate) leaves the rotation going: a host whose positions do not step
+    // by exactly its blocks would otherwise restart it at every block.
+    if (starts)
+        noiseCounter = 0;
+    if (starts && silent && !anythingSounds())
+        settleRamps(params);
+    if (*position == clock)
+        return; // playing on, or starting where the clock stands
+    clock = *position;
+    const bool ringing = !silent;
+    micBuses.jumped(ringing);
+    driftGlideFrom = lastDriftShape;
+    driftGlideLeft = ringing ? driftGlideLength : 0;
+}
+
+bool PianoEngine::anythingSounds() const noexcept
+{
+    return std::any_of(voices.begin(), voices.end(), [](const Voice& v) { return v.active; })
+           || std::any_of(noiseVoices.begin(), noiseVoices.end(), [](const NoiseVoice& v) { return v.active; });
+}
+
+double PianoEngine::driftShapeFor(int64_t end, int numSamples) noexcept
+{
+    double shape = PitchDrift::shapeAt(end, sampleRate);
+    if (driftGlideLeft > 0)
+    {
+        driftGlideLeft = std::max(0, driftGlideLeft - numSamples);
+        const double newShare = 1.0 - static_cast<double>(driftGlideLeft) / driftGlideLength;
+        shape = driftGlideFrom + (shape - driftGlideFrom) * newShare;
+    }
+    lastDriftShape = shape;
+    return shape;
+}
+
+// Taken at the end of each of the residue watch's windows, which lie on a grid of the clock: an
+// engine that sleeps and one that does not, and engines given blocks of any size, set their tails
+// to zero at the same sample.
+void PianoEngine::settleIfDecayed() noexcept
+{
+    residueWatch.closeWindow();
+    using tuning::silence::floor;
+    if (!residueWatch.lastWindowWasQuiet() || anythingSounds() || !micBuses.isQuieterThan(floor)
+        || !output.isSendQuieterThan(floor)
+        || !(residueWatch.hasStoppedDecaying() || output.isReverbQuieterThan(floor)))
+        return;
+
+    micBuses.reset();
+    output.reset();
+    driftGlideLeft = 0;
+    residueWatch.restart();
+    silent = true;
+    voiceStreams.keepAhead(voices, 0, sampleRate); // the readers let go of the voices that ended
+}
+
+// What a stretch of silence does to a silent engine: the smoothers and the room's ramps move on,
+// and the output is exact zero. Every filter, delay line and the reverb hold exact zeros, which
+// zero input leaves as they are (a ring of zeros sounds the same from any position).
+void PianoEngine::sleepThrough(StereoOut out, int numSamples) noexcept
+{
+    smoothers.skip(numSamples);
+    output.skipSilence(numSamples);
+    std::fill_n(out.left, numSamples, 0.0f);
+    if (out.right != nullptr)
+        std::fill_n(out.right, numSamples, 0.0f);
 }
 
 int PianoEngine::activeVoiceCount() const noexcept
@@ -111,17 +206,20 @@ void PianoEngine::render(juce::AudioBuffer<float>& buffer, int startSample, int 
         appliedParams = params;
     }
 
-    drift.advance(numSamples, sampleRate);
-    const double semitones = static_cast<double>(params.tune) + pitchBend + drift.semitones(voicing.driftCents);
-    const double pitchFactor = std::exp2(semitones / 12.0);
+    const int64_t position = clock;
+    clock += numSamples;
 
     buffer.setNotClear();
     float* left = buffer.getWritePointer(0, startSample);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer(1, startSample) : nullptr;
 
-    for (auto& voice : voices)
-        if (voice.active && voice.softLayer != nullptr)
-            voice.rate = voice.baseRate * pitchFactor;
+    if (silent && anythingSounds())
+        silent = false;
+    if (silent && sleepAllowed)
+    {
+        sleepThrough(StereoOut{ left, right }, numSamples);
+        return;
+    }
 
     // The reverb return of the whole call is weighted by the levels after its last sample.
     const float finalGain = smoothers.valueAfter(smoothedOutputGain, numSamples);
@@ -129,24 +227,49 @@ void PianoEngine::render(juce::AudioBuffer<float>& buffer, int startSample, int 
     const float finalPanRight = smoothers.valueAfter(smoothedPanRight, numSamples);
 
     // The reverb runs sample by sample, so a call longer than the send buffer is worked through
-    // in pieces with exactly the result of one pass.
+    // in pieces with exactly the result of one pass. A piece also ends where a window of the
+    // residue watch does.
     for (int done = 0; done < numSamples;)
     {
-        const int piece = std::min(numSamples - done, output.sendCapacity());
+        const int toWindowEnd = residueWatch.samplesToWindowEnd(position + done);
+        const int piece = std::min({ numSamples - done, output.sendCapacity(), toWindowEnd });
+        residueWatch.noteSounding(anythingSounds());
         const auto pieceOut = StereoOut{ left, right }.from(done);
 
         output.clearSend(piece);
-        for (int offset = 0; offset < piece; offset += workBlockSize)
-            renderWorkBlock(pieceOut.from(offset), offset, std::min(workBlockSize, piece - offset));
+        // Work blocks end on the clock's grid of workBlockSize samples, whose cells each play at
+        // one pitch: the drift is the position's, however the host cuts its blocks.
+        for (int offset = 0; offset < piece;)
+        {
+            const int64_t at = position + done + offset;
+            const auto intoCell = static_cast<int>(((at % workBlockSize) + workBlockSize) % workBlockSize);
+            const int count = std::min(piece - offset, workBlockSize - intoCell);
+            setVoiceRates(params, at - intoCell + workBlockSize, count);
+            renderWorkBlock(pieceOut.from(offset), offset, count, at);
+            offset += count;
+        }
         output.finish(piece, finalGain, finalPanLeft, finalPanRight, pieceOut.left, pieceOut.right);
+        residueWatch.notePeak(output.returnPeak(piece));
 
         done += piece;
+        if (piece == toWindowEnd && !silent)
+            settleIfDecayed();
     }
 
     publishKeyStates();
 }
 
-void PianoEngine::renderWorkBlock(StereoOut out, int sendOffset, int numSamples)
+void PianoEngine::setVoiceRates(const EngineParams& params, int64_t cellEnd, int numSamples) noexcept
+{
+    const double semitones = static_cast<double>(params.tune) + pitchBend
+                             + PitchDrift::semitones(driftShapeFor(cellEnd, numSamples), voicing.driftCents);
+    const double pitchFactor = std::exp2(semitones / 12.0);
+    for (auto& voice : voices)
+        if (voice.active && voice.softLayer != nullptr)
+            voice.rate = voice.baseRate * pitchFactor;
+}
+
+void PianoEngine::renderWorkBlock(StereoOut out, int sendOffset, int numSamples, int64_t position)
 {
     smoothers.advance(numSamples, controls);
 
@@ -168,7 +291,7 @@ void PianoEngine::renderWorkBlock(StereoOut out, int sendOffset, int numSamples)
             noise.render(numSamples, controls[noise.kind == NoiseKind::Hammer ? smoothedHammers : smoothedPedal],
                          noiseSum.left, noiseSum.right);
 
-    micBuses.process(numSamples, voiceSum, noiseSum, micControlsFrom(controls), work.mix.span(),
+    micBuses.process(numSamples, position, voiceSum, noiseSum, micControlsFrom(controls), work.mix.span(),
                      work.presence.span());
 
     const OutputControls levels{ controls[smoothedBrightness], controls[smoothedCharacter], controls[smoothedReverb],

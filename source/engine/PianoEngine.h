@@ -7,6 +7,7 @@
 #include "engine/NoiseVoice.h"
 #include "engine/OutputStage.h"
 #include "engine/PitchDrift.h"
+#include "engine/ResidueWatch.h"
 #include "engine/VoiceAllocation.h"
 #include "engine/VoiceGroup.h"
 #include "engine/VoiceStreams.h"
@@ -52,6 +53,30 @@ public:
 
     void render(juce::AudioBuffer<float>& buffer, int startSample, int numSamples, const EngineParams& params);
 
+    // Where the host's timeline is at the next sample while its transport plays; none while it
+    // stands still or when there is no timeline (a live keyboard, the Standalone). The pitch drift
+    // and the ambience taps' swing are functions of the engine's clock (SampleClock.h), which
+    // follows the timeline while it plays and otherwise runs on from where it is, counting
+    // rendered samples from 0 at prepare. A start or a jump (a loop, a locate) sets the clock to
+    // the timeline's position, and sound still ringing then glides into the new phases instead of
+    // clicking; a start also starts the hammer noises' rotation afresh, and a start on a silent
+    // engine ends every ramp of its levels and room (after a prepare they rise from 0 over 20 ms),
+    // so that what plays does not depend on how long ago the instance was prepared.
+    // `params` are the block's: the ramps a start ends stand at them.
+    void followTimeline(std::optional<int64_t> position, const EngineParams& params) noexcept;
+    // The position of the next sample the engine renders.
+    int64_t clockPosition() const noexcept { return clock; }
+
+    // Once no voice sounds and every tail has decayed below tuning::silence::floor (the reverb's:
+    // or stopped decaying, ResidueWatch), the tails are set to exact zero: a step of the sound
+    // itself, taken whether or not the engine sleeps.
+    // From then until a voice or a noise sounds again the engine is silent, and it sleeps: it
+    // writes zeros and moves on only its clock and its smoothers (and the room's), which is
+    // exactly what working through the silence would do. With sleeping off it works through the
+    // silence sample by sample instead, to the same result: for comparisons and tests.
+    bool isSilent() const noexcept { return silent; }
+    void setSleeping(bool allowed) noexcept { sleepAllowed = allowed; }
+
     // Rendering offline (a bounce, a freeze): the audio thread may then wait for streamed frames,
     // so no note is ever lost to a slow disk. In real time a late voice fades out instead.
     void setOffline(bool isOffline) noexcept { voiceStreams.setOffline(isOffline); }
@@ -94,7 +119,17 @@ private:
     static constexpr int workBlockSize = VoiceGroupRenderer::maximumSamples;
     static constexpr size_t workArraySize = workBlockSize;
 
-    void renderWorkBlock(StereoOut out, int sendOffset, int numSamples);
+    void renderWorkBlock(StereoOut out, int sendOffset, int numSamples, int64_t position);
+    bool anythingSounds() const noexcept;
+    // The drift's wobble for numSamples samples of the grid cell that ends at cellEnd, gliding
+    // after a jump.
+    double driftShapeFor(int64_t cellEnd, int numSamples) noexcept;
+    // Every sounding voice's rate for numSamples samples of the grid cell that ends at cellEnd:
+    // tune, bend and drift.
+    void setVoiceRates(const EngineParams& params, int64_t cellEnd, int numSamples) noexcept;
+    void settleIfDecayed() noexcept;
+    void sleepThrough(StereoOut out, int numSamples) noexcept;
+    void settleRamps(const EngineParams& params) noexcept;
     void startNoise(const std::shared_ptr<SampleBuffer>& buffer, NoiseKind kind, float gain, float pan,
                     double rate);
     void startHammerNoise(float gain, float pan, double rate);
@@ -122,7 +157,14 @@ private:
 
     EngineSmoothers smoothers;
     std::optional<EngineParams> appliedParams; // what the smoothers and the room were last set to
-    PitchDrift drift;
+    int64_t clock = 0; // the position of the next sample rendered
+    bool followingTimeline = false;
+    bool silent = true; // every tail holds exact zeros and nothing sounds
+    bool sleepAllowed = true;
+    ResidueWatch residueWatch;
+    double lastDriftShape = 0.0; // the wobble the last work block played with
+    double driftGlideFrom = 0.0;
+    int driftGlideLeft = 0, driftGlideLength = 4800; // 0.1 s at the rate before the first prepare
     MicBuses micBuses;
     OutputStage output;
 

@@ -185,4 +185,20 @@ inline constexpr float softestDown = 0.4f;
 inline constexpr float upGain = 0.22f;
 } // namespace pedalNoise
 
+// Silence. Once no voice sounds, every delay line entry and filter state of the buses and the send
+// is within ±floor (-140 dB), and the reverb has either decayed as far or stopped decaying
+// (ResidueWatch: what is left then is the rounding residue of JUCE's reverb, which never decays),
+// the tails are set to exact zero.
+namespace silence
+{
+inline constexpr float floor = 1.0e-7f;
+} // namespace silence
+
+// A jump of the host's timeline while sound rings: the pitch drift glides from the wobble it had
+// to the new position's over this long.
+namespace timelineJump
+{
+inline constexpr double driftGlideSeconds = 0.1;
+} // namespace timelineJump
+
 } // namespace tesk::tuning

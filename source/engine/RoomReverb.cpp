@@ -105,6 +105,34 @@ void RoomReverb::reset() noexcept
     }
 }
 
+bool RoomReverb::isQuieterThan(float limit) const noexcept
+{
+    const auto quiet = [limit](const Ring& ring)
+    { return allWithin(ring.buffer.data(), ring.buffer.size(), limit); };
+    for (const auto& side : sides)
+        if (!allWithin(side.combLasts.data(), side.combLasts.size(), limit)
+            || !std::all_of(side.combs.begin(), side.combs.end(), quiet)
+            || !std::all_of(side.allPasses.begin(), side.allPasses.end(), quiet))
+            return false;
+    return true;
+}
+
+void RoomReverb::skipSilence(int numSamples) noexcept
+{
+    // A smoother is stepped once per sample while it ramps and holds its target after, as fill()
+    // steps it; a ring whose every entry is zero sounds the same from any position, so the
+    // positions need not move.
+    for (auto* smoother : {&damping, &feedback, &dryGain, &wetGain1, &wetGain2})
+        for (int i = 0; i < numSamples && smoother->isSmoothing(); ++i)
+            smoother->getNextValue();
+}
+
+void RoomReverb::settleRamps() noexcept
+{
+    for (auto* smoother : {&damping, &feedback, &dryGain, &wetGain1, &wetGain2})
+        smoother->setCurrentAndTargetValue(smoother->getTargetValue());
+}
+
 void RoomReverb::processStereo(float* left, float* right, int numSamples) noexcept
 {
     for (int done = 0; done < numSamples; done += chunkLength)

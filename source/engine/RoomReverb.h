@@ -31,6 +31,15 @@ public:
 
     void processStereo(float* left, float* right, int numSamples) noexcept;
 
+    // True when every delay line entry and filter state is within ±limit.
+    bool isQuieterThan(float limit) const noexcept;
+    // What processStereo does to the settings' ramps over numSamples samples, and nothing else:
+    // for a reverb whose every delay line and filter holds exact zeros and whose input is silent,
+    // which it leaves as they are.
+    void skipSilence(int numSamples) noexcept;
+    // Every setting stands at its target, its ramp ended.
+    void settleRamps() noexcept;
+
 private:
     static constexpr int numCombs = 8;
     static constexpr int numAllPasses = 4;

@@ -2,6 +2,7 @@
 
 #include "common/ExactlyEqual.h"
 #include "engine/OnePole.h"
+#include "engine/SampleClock.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ MicRun runMics(MicBuses& buses, const MicSettings& s, const std::vector<float>& 
     controls.presence = c("p", s.presence);
     controls.width = c("wd", s.width);
     MicRun run;
-    buses.process(n, { vl.data(), vr.data() }, { nl.data(), nr.data() }, controls, { run.mixL.data(), run.mixR.data() },
+    buses.process(n, 0, { vl.data(), vr.data() }, { nl.data(), nr.data() }, controls, { run.mixL.data(), run.mixR.data() },
                   { run.hiL.data(), run.hiR.data() });
     return run;
 }
@@ -167,6 +168,7 @@ TEST(MicBuses, AmbienceTapsReadWhereTheLfoPutsThemEverySample)
     };
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
         for (const auto side : { Side{ true, 0.014 }, Side{ false, 0.024 } })
+        for (const int64_t start : { int64_t{ 0 }, int64_t{ 987654321 } })
         {
             MicBuses buses;
             buses.prepare(rate);
@@ -195,19 +197,17 @@ TEST(MicBuses, AmbienceTapsReadWhereTheLfoPutsThemEverySample)
             {
                 const int count = std::min(block, total - done);
                 const auto at = size_t(done);
-                buses.process(count, { voicesL.data() + at, voicesR.data() + at }, { zeros.data() + at, zeros.data() + at },
+                buses.process(count, start + done, { voicesL.data() + at, voicesR.data() + at }, { zeros.data() + at, zeros.data() + at },
                               controls, { mixL.data() + at, mixR.data() + at },
                               { presenceL.data() + at, presenceR.data() + at });
             }
 
             const auto& heard = side.left ? mixL : mixR;
-            double phase = 0.0;
             int mismatches = 0;
             for (int i = 0; i < total; ++i)
             {
-                phase += 2.0 * pi * 0.45 / rate;
-                if (phase > 2.0 * pi)
-                    phase -= 2.0 * pi;
+                // The phase is the sample position's, one sample on.
+                const double phase = phaseAt(start + i + 1, 0.45, rate);
                 const double lfo = side.left ? std::sin(phase) : std::cos(phase);
                 const int delay = MicBuses::tapDelay(rate, side.baseSeconds, lfo, length);
                 const double expected = i >= delay ? double(i - delay + 1) : 0.0;
@@ -215,7 +215,7 @@ TEST(MicBuses, AmbienceTapsReadWhereTheLfoPutsThemEverySample)
                 if (std::abs(double(heard[size_t(i)]) - expected) > 0.25)
                     ++mismatches;
             }
-            EXPECT_EQ(mismatches, 0) << rate << (side.left ? " left" : " right");
+            EXPECT_EQ(mismatches, 0) << rate << (side.left ? " left" : " right") << " from " << start;
         }
 }
 

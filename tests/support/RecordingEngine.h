@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,8 @@ struct RecordingEngine
 
     EngineVoicing voicing;
     std::vector<Call> calls;
+    // The timeline position handed over at the start of every block, kept apart from the calls.
+    std::vector<std::optional<int64_t>> timeline;
 
     void add(std::string what, int note = 0, float value = 0.0f, bool down = false)
     {
@@ -50,6 +54,7 @@ struct RecordingEngine
     void setPitchBend(float semitones) { add("pitchBend", 0, semitones); }
     void allNotesOff() { add("allNotesOff"); }
     void setOffline(bool) noexcept {}
+    void followTimeline(std::optional<int64_t> position, const EngineParams&) { timeline.push_back(position); }
     void resetControllers() { add("resetControllers"); }
 
     void render(juce::AudioBuffer<float>&, int start, int count, const EngineParams& params)

@@ -20,6 +20,41 @@ juce::int64 samplePosition(double seconds, double sampleRate)
 {
     return static_cast<juce::int64>(std::llround(seconds * sampleRate));
 }
+
+// The transport of a DAW exporting from the start of its timeline: playing, at each block's
+// first sample.
+class ExportPlayHead : public juce::AudioPlayHead
+{
+public:
+    explicit ExportPlayHead(double rate) : sampleRate(rate) {}
+
+    void moveTo(juce::int64 newPosition) noexcept { position = newPosition; }
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying(true);
+        info.setTimeInSamples(position);
+        info.setTimeInSeconds(static_cast<double>(position) / sampleRate);
+        return info;
+    }
+
+private:
+    double sampleRate;
+    juce::int64 position = 0;
+};
+
+// Gives the instance a playhead for as long as it lives.
+struct ScopedPlayHead
+{
+    ScopedPlayHead(juce::AudioProcessor& p, juce::AudioPlayHead& playHead) : processor(p)
+    {
+        processor.setPlayHead(&playHead);
+    }
+    ~ScopedPlayHead() { processor.setPlayHead(nullptr); }
+
+    juce::AudioProcessor& processor;
+};
 } // namespace
 
 std::vector<BlockSpan> planBlocks(const std::vector<juce::int64>& controllerPositions, juce::int64 totalSamples,
@@ -76,9 +111,12 @@ void renderPerformance(juce::AudioPluginInstance& instance, const MidiPerformanc
     juce::AudioBuffer<float> buffer(channels, blockSize);
     juce::MidiBuffer midi;
     auto next = timeline.begin();
+    ExportPlayHead playHead(length.sampleRate);
+    const ScopedPlayHead usingPlayHead(instance, playHead);
 
     for (const auto& block : planBlocks(controllerPositions, total, blockSize))
     {
+        playHead.moveTo(block.start);
         midi.clear();
         for (; next != timeline.end() && next->position < block.start + block.length; ++next)
             midi.addEvent(*next->message, static_cast<int>(next->position - block.start));

@@ -36,7 +36,8 @@ juce::int64 renderedSampleCount(const MidiPerformance& performance, const Render
 // Called after each block with the share done (0 … 1); returning false stops the render.
 using ProgressCallback = std::function<bool(double)>;
 
-// Plays the performance through a prepared instance and writes every block to the writer.
+// Plays the performance through a prepared instance and writes every block to the writer. The
+// instance sees a playing transport at each block's position, as in a DAW's export.
 // Throws Failure when stopped by the callback or when writing fails.
 void renderPerformance(juce::AudioPluginInstance& instance, const MidiPerformance& performance,
                        const RenderLength& length, int blockSize, juce::AudioFormatWriter& writer,
