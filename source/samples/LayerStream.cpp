@@ -1,5 +1,6 @@
 #include "samples/LayerStream.h"
 
+#include "samples/ReadableFrames.h"
 #include "samples/SetFolder.h"
 #include "samples/StreamReadDelay.h"
 
@@ -205,7 +206,7 @@ bool LayerStream::openFor(const StreamedFile& file)
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> opened(wav.createReaderFor(watched, true));
     if (opened == nullptr || opened->bitsPerSample != 16 || opened->usesFloatingPointData ||
-        opened->lengthInSamples < file.frames || opened->numChannels < 1)
+        opened->lengthInSamples < file.frames || opened->numChannels < 1 || !hasReadableFrames(*opened))
         return false;
 
     reader = std::move(opened);

@@ -2,6 +2,7 @@
 
 #include "samples/AudioChunksOnly.h"
 #include "samples/PlainWav.h"
+#include "samples/ReadableFrames.h"
 #include "samples/SetFolder.h"
 
 #include <algorithm>
@@ -64,8 +65,8 @@ std::shared_ptr<SampleBuffer> loadWavSample(juce::AudioFormatManager& formats, c
         return {};
 
     // A header with no channels or implausibly many (JUCE's reader crashes on tens of thousands),
-    // or a rate the engine cannot play back at, is damaged.
-    if (reader->numChannels == 0 || reader->numChannels > mostChannels
+    // frames JUCE's reader cannot copy, or a rate the engine cannot play back at, is damaged.
+    if (reader->numChannels == 0 || reader->numChannels > mostChannels || !hasReadableFrames(*reader)
         || !(std::isfinite(reader->sampleRate) && reader->sampleRate > 0.0))
         return {};
 

@@ -2,6 +2,8 @@
 
 #include "ConversionError.h"
 
+#include "samples/ReadableFrames.h"
+
 #include <cmath>
 
 namespace tesk::convert
@@ -111,9 +113,9 @@ Recording decodeRecording(juce::AudioFormatManager& formats, std::unique_ptr<juc
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(std::move(stream)));
     if (reader == nullptr)
         fail(name, "not a recording any reader here can decode (damaged, or an unknown format)");
-    if (reader->numChannels < 1 || reader->numChannels > mostChannels ||
+    if (reader->numChannels < 1 || reader->numChannels > mostChannels || !hasReadableFrames(*reader) ||
         !(reader->sampleRate >= lowestRate && reader->sampleRate <= highestRate))
-        fail(name, "damaged header (an implausible channel count or sample rate)");
+        fail(name, "damaged header (an implausible channel count, sample size or sample rate)");
     if (reader->lengthInSamples < shortestRecording ||
         double(reader->lengthInSamples) > longestRecordingSeconds * reader->sampleRate ||
         (bytes > 0 && double(reader->lengthInSamples) > mostFramesPerByte * double(bytes)))
