@@ -355,7 +355,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (size_t i = 0; i < f.files.size(); ++i)
         f.files[i].restore(contents[i]);
-    const auto unchangedRender = render(f, events, offline, false, blocks);
+    // The unchanged render is made offline, so that it plays every frame: a real-time render may
+    // fade a voice its readers fell behind on before it plays the frames the other one plays.
+    const auto unchangedRender = render(f, events, true, false, blocks);
     for (size_t i = 0; i < f.files.size(); ++i)
         f.files[i].restore(contents[i]);
     const auto changedRender = render(f, events, offline, true, blocks);

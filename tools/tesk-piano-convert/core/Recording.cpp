@@ -121,6 +121,14 @@ Recording decodeRecording(juce::AudioFormatManager& formats, std::unique_ptr<juc
         (bytes > 0 && double(reader->lengthInSamples) > mostFramesPerByte * double(bytes)))
         fail(name, "implausible length of " + juce::String(reader->lengthInSamples) + " frames");
 
+    // An uncompressed file holds every frame it promises. An AIFF header promising frames its file
+    // has no room for (its audio chunk short or missing) is damaged: JUCE's reader would make up
+    // the rest as silence, seconds of it to decode and resample from a few kilobytes.
+    const auto bytesPerFrame = juce::int64(reader->numChannels) * reader->bitsPerSample / 8;
+    if (reader->getFormatName() == juce::AiffAudioFormat().getFormatName() && bytes > 0 &&
+        reader->lengthInSamples * bytesPerFrame > bytes)
+        fail(name, "truncated: the file holds less audio than its header states");
+
     const int frames = int(reader->lengthInSamples);
     juce::AudioBuffer<float> decoded(2, frames);
     if (!reader->read(&decoded, 0, frames, 0, true, true))
