@@ -11,8 +11,9 @@
 //   listeners come and go    the message thread adds and removes a listener of the parameter, non-stop
 //   host writes              a host thread writes the same parameter (automation, a generic editor),
 //                            non-stop, through a listener as cheap as the VST3 wrapper's
+//   host writes at 1 kHz     the same, once a millisecond
 //   slow listener            the message thread writes the parameter 100 times a second and one of
-//                            its listeners takes 200 µs each time (a host repainting at once)
+//                            its listeners takes 200 µs each time there (host code called at once)
 //
 // Prints, for each, the call's time at the median, 99th and 99.9th percentile and at worst, and how
 // many calls took longer than 50 µs and 1 ms. Run it on an idle machine: preemption of the timing
@@ -41,12 +42,15 @@ struct HostWrapper final : juce::AudioProcessorListener
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
 };
 
+// Takes 200 us when the parameter is written from `slowOn` (as a host's code may, called under
+// the lock from the message thread).
 struct SlowListener final : juce::AudioProcessorParameter::Listener
 {
     std::atomic<bool> slow{false};
+    std::atomic<std::thread::id> slowOn{};
     void parameterValueChanged(int, float) override
     {
-        if (!slow.load())
+        if (!slow.load() || std::this_thread::get_id() != slowOn.load())
             return;
         const auto until = Clock::now() + std::chrono::microseconds(200);
         while (Clock::now() < until)
@@ -147,9 +151,21 @@ int main(int argc, char** argv)
                      sustain.setValueNotifyingHost(v);
                  }
              }},
+            {"host writes at 1 kHz",
+             [&](std::atomic<bool>& stop)
+             {
+                 float v = 0.0f;
+                 while (!stop.load())
+                 {
+                     v = v > 0.5f ? 0.25f : 0.75f;
+                     sustain.setValueNotifyingHost(v);
+                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                 }
+             }},
             {"slow listener",
              [&](std::atomic<bool>& stop)
              {
+                 slowListener.slowOn.store(std::this_thread::get_id());
                  slowListener.slow.store(true);
                  while (!stop.load())
                  {
