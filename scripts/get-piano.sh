@@ -8,7 +8,15 @@
 # replaced (an older set of ours goes, a folder of the user's is kept beside the new set). The new set is built in a scratch folder
 # beside the target (.tesk-piano.XXXXXX) and swapped in with renames, so whenever the script is
 # stopped, even by SIGKILL, the target holds either the old set or the new one, never a mix; the
-# next run removes the scratch folders killed runs left. One run at a time installs beside a
+# next run removes the scratch folders killed runs left.
+#
+# Instances may be playing the old set meanwhile: each holds the set's folder open with a shared
+# lock (flock) and streams its sounds from that folder, wherever it is moved. So the old set is not
+# deleted but retired: renamed into a folder of its own beside the target
+# (.tesk-piano-retired.XXXXXX/Samples), where playing instances go on reading the sounds they
+# started with until they are prepared again (and then take the new set). A retired set is removed
+# as soon as no instance holds it: at once when none does, otherwise by a process left waiting for
+# its exclusive lock, which removes it when the last instance lets go, and exits. One run at a time installs beside a
 # target: a lock file (.tesk-piano-install.lock) is held with flock for the whole run, also by the
 # programs it starts, so a scratch folder found while holding it belongs to a run that is gone.
 # Where there is no flock (macOS), a lock folder holding the owner's PID stands in for it. Nothing
@@ -121,6 +129,43 @@ for stale in "$parent"/.tesk-piano.??????; do
     fi
 done
 
+# Runs a command holding the exclusive lock of a retired set's folder: at once ("now"; exit code
+# 75 when an instance holds it) or once every instance has let go ("wait"). flock(1) where there
+# is one, perl's flock where there is not (macOS); both lock the folder itself, as instances do.
+with_retired_lock() { # now|wait, folder, command...
+    local mode="$1" folder="$2"
+    shift 2
+    if command -v flock >/dev/null && [ -z "${TESK_PIANO_TEST_NO_FLOCK:-}" ]; then
+        if [ "$mode" = now ]; then flock -x -n -E 75 "$folder" "$@"; else flock -x "$folder" "$@"; fi
+    else
+        perl -MFcntl=:DEFAULT,:flock -e '
+            my ($mode, $folder, @command) = @ARGV;
+            sysopen(my $held, $folder, O_RDONLY) or exit 0; # gone already
+            flock($held, $mode eq "now" ? LOCK_EX | LOCK_NB : LOCK_EX) or exit 75;
+            exit(system(@command) == 0 ? 0 : 1);' "$mode" "$folder" "$@"
+    fi
+}
+# Removes every retired set no instance holds; a held one is left to a process that waits for it
+# in the background (without this run's install lock) and removes it when it is let go.
+remove_retired_sets() {
+    local retired status
+    for retired in "$parent"/.tesk-piano-retired.??????; do
+        [ -d "$retired" ] || continue
+        if [ ! -d "$retired/Samples" ]; then
+            rm -rf "$retired"
+            continue
+        fi
+        status=0
+        with_retired_lock now "$retired/Samples" rm -rf "$retired" || status=$?
+        if [ "$status" -eq 75 ]; then
+            echo "The previous set is still played by a running instance: it is removed when that instance lets it go"
+            nohup bash -c "$(declare -f with_retired_lock); with_retired_lock wait \"\$1\" rm -rf \"\$2\"" \
+                remove-retired "$retired/Samples" "$retired" </dev/null >/dev/null 2>&1 9>&- &
+        fi
+    done
+}
+remove_retired_sets
+
 # Built every time (a no-op when it is current): a converter older than this script would judge
 # a set by an older format.
 converter="${TESK_PIANO_CONVERT:-build/tools/tesk-piano-convert/tesk-piano-convert}"
@@ -195,12 +240,13 @@ count_sounds() {
 "$converter" check --set "$scratch/Samples" --layers "$layer_count" || fail "the converted set is incomplete"
 
 # The swap. The instrument creates an empty Samples folder on first use, which simply goes. A set
-# this script installed (its CREDITS.txt says so) is moved into the scratch folder and goes with
-# it; anything else there is the user's and is kept beside the new set.
+# this script installed (its CREDITS.txt says so) is retired (see the top of this file): playing
+# instances keep reading it there. Anything else there is the user's and is kept beside the new set.
 if [ -d "$into" ] && ! rmdir "$into" 2>/dev/null; then
     # (Earlier versions wrote it with CR LF line ends.)
     if head -n 1 "$into/CREDITS.txt" 2>/dev/null | tr -d '\r' | grep -qx "Tesk Piano: recorded piano sounds"; then
-        mv "$into" "$scratch/previous"
+        retired=$(mktemp -d "$parent/.tesk-piano-retired.XXXXXX")
+        mv "$into" "$retired/Samples"
     else
         kept="$into.before-$(date +%Y%m%d-%H%M%S)"
         mv "$into" "$kept"
@@ -208,6 +254,9 @@ if [ -d "$into" ] && ! rmdir "$into" 2>/dev/null; then
     fi
 fi
 test_stop swap
-mv "$scratch/Samples" "$into"
+# rename(2) itself: an empty Samples folder an instance started meanwhile created is replaced in
+# the same step, where mv would move the new set into it.
+perl -e 'rename($ARGV[0], $ARGV[1]) or die "$!\n"' "$scratch/Samples" "$into" || fail "the new set could not be moved into place"
 test_stop swapped
+remove_retired_sets
 echo "Recorded piano ($layer_count velocity layers) installed in $into"

@@ -67,7 +67,7 @@ TESK_TARGETS="tesk-tests-concurrency" scripts/build.sh build-tsan -DTESK_SANITIZ
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 run_ctest build-tsan -L concurrency
 
 echo "== Fuzzing"
-fuzz_targets=(state process wav preset convert)
+fuzz_targets=(state process wav preset convert stream)
 CC=clang CXX=clang++ TESK_TARGETS="tesk-fuzz-seeds ${fuzz_targets[*]/#/tesk-fuzz-}" \
     scripts/build.sh build-fuzz -DTESK_FUZZ=ON "${sanitizer_options[@]}"
 build-fuzz/tests/fuzz/tesk-fuzz-seeds build-fuzz/corpus
@@ -79,7 +79,8 @@ for seeds in tests/fuzz/seeds/*/; do
 done
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tests/fuzz/ubsan-suppressions.txt"
 # An input that takes longer than 20 s counts as a hang; one that needs more than 2 GB as a leak.
-# The processor target builds its synthetic piano once, before its first input (LLVMFuzzerInitialize).
+# The processor target builds its synthetic piano once, before its first input (LLVMFuzzerInitialize);
+# the streamed voice's target writes and loads its set there.
 for target in "${fuzz_targets[@]}"; do
     if build-fuzz/tests/fuzz/tesk-fuzz-"$target" -max_total_time="${TESK_FUZZ_SECONDS:-20}" -print_final_stats=1 \
         -timeout=20 \

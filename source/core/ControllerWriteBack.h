@@ -21,8 +21,12 @@ namespace tesk
 // audio thread reads its own record rather than the parameter.
 //
 // With no editor open the processor writes the parameters directly: then the only listeners are
-// the host's wrapper and the parameter tree, which take JUCE's listener lock (uncontended: only
-// adding or removing a listener takes it elsewhere) and neither allocate nor make a system call.
+// the host's wrapper and the parameter tree, which neither allocate nor make a system call, under
+// JUCE's listener lock. Uncontended that costs 0.4 us (median; 7 us at worst); but the message
+// thread takes the same lock whenever the host sets the parameter or a listener comes or goes, and
+// an audio thread that meets it there was measured to wait for milliseconds
+// (benchmarks/listener_lock.cpp). Routing these writes through the records too is the fix; it
+// changes when an LV2 host sees the values, which its render comparison with the VST3 notices.
 class ControllerWriteBack : private juce::Timer
 {
 public:

@@ -37,12 +37,31 @@ PianoEngine::PianoEngine(const SampleLocations& locations) : sampleLocations(loc
 
 void PianoEngine::loadSamples()
 {
-    if (!samplesLoaded)
-        useLibrary(sharedSampleLibrary(sampleLocations));
+    if (samplesLoaded && !followsSharedLibrary)
+        return;
+    // The same library unless the set was replaced since: stat calls only.
+    auto shared = sharedSampleLibrary(sampleLocations);
+    if (shared != library)
+        useLibrary(std::move(shared));
+    followsSharedLibrary = true;
 }
 
 void PianoEngine::useLibrary(std::shared_ptr<const SampleLibrary> newLibrary)
 {
+    followsSharedLibrary = false;
+    // Voices that played the sounds before let go of them (and so of the folder they streamed
+    // from, which an installer waits for); none plays at a prepare.
+    for (auto& voice : voices)
+    {
+        voice.active = false;
+        voice.softLayer.reset();
+        voice.hardLayer.reset();
+    }
+    for (auto& noise : noiseVoices)
+    {
+        noise.active = false;
+        noise.buffer.reset();
+    }
     library = std::move(newLibrary);
     keySlots = library->keySlots;
     hammerSamples = library->hammerSamples;

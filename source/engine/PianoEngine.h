@@ -38,7 +38,7 @@ public:
     explicit PianoEngine(const SampleLocations& locations = SampleLocations::forThisMachine());
 
     // maximumBlockSize is the largest block the host announced; longer render calls still work,
-    // in pieces. The first prepare also loads the samples (see loadSamples).
+    // in pieces. Every prepare takes the set found now (see loadSamples).
     void prepare(double newSampleRate, int maximumBlockSize = OutputStage::minimumSendFrames);
     void reset();
 
@@ -84,9 +84,13 @@ public:
     uint32_t lateVoiceCount() const noexcept { return voiceStreams.lateVoiceCount(); }
 
     // Takes the shared library for this engine's sample folder, loading it if no instance of the
-    // process holds it yet. Does nothing once the engine has its sounds; blocks on files.
+    // process holds it yet. Called by every prepare: an engine keeps the sounds it has (and the
+    // folder they stream from, however the set is replaced meanwhile) until it is prepared again,
+    // and then takes the set found there now. Does nothing for sounds put in by useLibrary or by
+    // hand; blocks on files.
     void loadSamples();
-    // Plays the sounds of `library` from now on (pointer copies only).
+    // Plays the sounds of `library` from now on (pointer copies; voices still playing the old
+    // ones stop), and keeps them through later prepares. Not on the audio thread.
     void useLibrary(std::shared_ptr<const SampleLibrary> newLibrary);
 
     int activeVoiceCount() const noexcept;
@@ -140,6 +144,7 @@ private:
 
     SampleLocations sampleLocations;
     std::shared_ptr<const SampleLibrary> library; // keeps the shared library alive while in use
+    bool followsSharedLibrary = false;            // the sounds came from sharedSampleLibrary
 
     uint64_t noteCounter = 0;
     int32_t noiseCounter = 0;

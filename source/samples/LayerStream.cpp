@@ -1,5 +1,7 @@
 #include "samples/LayerStream.h"
 
+#include "samples/ReadableFrames.h"
+#include "samples/SetFolder.h"
 #include "samples/StreamReadDelay.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -7,33 +9,10 @@
 #include <algorithm>
 #include <thread>
 
+#include <fcntl.h>
+
 namespace tesk
 {
-
-// A file stream that remembers when a read came back short. JUCE's WAV reader fills what the file
-// no longer holds with zeros; for a file cut short while it plays, those zeros are a cut-off note,
-// not a quiet one.
-class ReadWatch final : public juce::InputStream
-{
-public:
-    explicit ReadWatch(std::unique_ptr<juce::FileInputStream> inner) : file(std::move(inner)) {}
-
-    bool cameShort = false;
-
-    juce::int64 getTotalLength() override { return file->getTotalLength(); }
-    bool isExhausted() override { return file->isExhausted(); }
-    juce::int64 getPosition() override { return file->getPosition(); }
-    bool setPosition(juce::int64 position) override { return file->setPosition(position); }
-    int read(void* destination, int bytes) override
-    {
-        const int got = file->read(destination, bytes);
-        cameShort = cameShort || got < bytes || file->getStatus().failed();
-        return got;
-    }
-
-private:
-    std::unique_ptr<juce::FileInputStream> file;
-};
 
 namespace
 {
@@ -214,20 +193,26 @@ bool LayerStream::openFor(const StreamedFile& file)
     watch = nullptr;
     readerFile = nullptr;
 
-    // The file must still be the recording the library was read from: one replaced since has
-    // other frames, perhaps another length.
-    const juce::File onDisk(file.path);
-    if (onDisk.getSize() != file.fileSize || onDisk.getLastModificationTime().toMilliseconds() != file.modifiedMs)
+    // Opened through the set's folder held open, wherever it has been moved since. The file must
+    // still be the recording the library was read from: one replaced since has other frames,
+    // perhaps another length.
+    FileStamp stamp;
+    const int fd = file.folder != nullptr ? file.folder->openFile(file.name, stamp)
+                                          : ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-
-    auto input = std::make_unique<juce::FileInputStream>(onDisk);
-    if (!input->openedOk())
+    if (file.folder == nullptr)
+        stamp = SetFolder::stampOfOpen(fd);
+    auto* watched = new DescriptorInputStream(fd);
+    if (stamp != file.stamp)
+    {
+        delete watched;
         return false;
-    auto* watched = new ReadWatch(std::move(input));
+    }
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> opened(wav.createReaderFor(watched, true));
     if (opened == nullptr || opened->bitsPerSample != 16 || opened->usesFloatingPointData ||
-        opened->lengthInSamples < file.frames || opened->numChannels < 1)
+        opened->lengthInSamples < file.frames || opened->numChannels < 1 || !hasReadableFrames(*opened))
         return false;
 
     reader = std::move(opened);
@@ -283,9 +268,11 @@ LayerStream::Service LayerStream::service(std::vector<int>& scratch)
     scratch.resize(size_t(2 * streaming::largestRead));
     int* channels[2] = {scratch.data(), scratch.data() + streaming::largestRead};
     reader->read(channels, 2, end, frames, true);
-    if (watch->cameShort)
+    // Checked after the read: a file rewritten in place (its size or time changed) may have
+    // handed over frames of the new recording, and a short read means it was cut short.
+    if (watch->cameShort || SetFolder::stampOfOpen(watch->descriptor()) != file.stamp)
     {
-        // The file is shorter than when the library was read: nothing from here on is trusted.
+        // The file is not what the library read: nothing from here on is trusted.
         reader.reset();
         watch = nullptr;
         readerFile = nullptr;

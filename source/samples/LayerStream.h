@@ -16,7 +16,7 @@ class AudioFormatReader;
 namespace tesk
 {
 
-class ReadWatch;
+class DescriptorInputStream;
 
 // The frames of one playing sound beyond those held in memory, as a voice reads them: the
 // streamer's threads fill a ring ahead of the voice, the audio thread reads it. One producer (the
@@ -111,7 +111,7 @@ private:
 
     // The claiming reader's open file.
     std::unique_ptr<juce::AudioFormatReader> reader;
-    ReadWatch* watch = nullptr; // owned by reader
+    DescriptorInputStream* watch = nullptr; // owned by reader
     const StreamedFile* readerFile = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "samples/FileStamp.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,13 +12,18 @@
 namespace tesk
 {
 
-// Where the rest of a sound too long to hold lies: a file of 16-bit frames, as it was when the
-// library was read. A file that no longer has that size and time is another recording.
+class SetFolder;
+
+// Where the rest of a sound too long to hold lies: a file of 16-bit frames in the set's folder,
+// as it was when the library was read. The folder is held open for as long as the sound lives
+// and the file is opened relative to it, so a set renamed aside still plays its own files; a file
+// that no longer has the stamp it had is another recording and is never read as this one.
 struct StreamedFile
 {
-    std::string path;
-    int64_t fileSize = 0;
-    int64_t modifiedMs = 0;
+    std::shared_ptr<const SetFolder> folder; // empty: opened by path (a file read on its own)
+    std::string name;                        // in the folder
+    std::string path;                        // where it was read from, for messages and tools
+    FileStamp stamp;
     int32_t frames = 0; // the whole sound, held frames included
 };
 

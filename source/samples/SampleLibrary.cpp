@@ -32,7 +32,8 @@ int setSoundRootNote(int sound)
 
 // A sound listed with its level is read as stored, a long note only in part; any other file is
 // read whole and takes its peak as its level.
-std::shared_ptr<SampleBuffer> loadSetSound(const juce::File& folder, const SetLevels& levels, int sound)
+std::shared_ptr<SampleBuffer> loadSetSound(const juce::File& folder, const std::shared_ptr<const SetFolder>& held,
+                                           const SetLevels& levels, int sound)
 {
     const auto name = setSoundFileName(sound);
     const auto file = folder.getChildFile(name);
@@ -41,7 +42,8 @@ std::shared_ptr<SampleBuffer> loadSetSound(const juce::File& folder, const SetLe
     if (const auto level = levels.levelOf(name))
         if (auto leveled = loadLeveledSample(file, setSoundRootNote(sound), *level,
                                              isLayerSound(sound) ? streaming::heldFrames
-                                                                 : std::numeric_limits<int32_t>::max()))
+                                                                 : std::numeric_limits<int32_t>::max(),
+                                             held))
             return leveled;
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -112,17 +114,19 @@ juce::String setSoundFileName(int sound)
     return sound == pedalDownSound ? "pedal_down.wav" : "pedal_up.wav";
 }
 
-std::shared_ptr<const SampleLibrary> loadSampleLibrary(const juce::File& folder)
+std::shared_ptr<const SampleLibrary> loadSampleLibrary(const juce::File& folder, std::shared_ptr<const SetFolder> held)
 {
     std::vector<std::shared_ptr<SampleBuffer>> sounds(allSoundCount);
+    if (held == nullptr)
+        held = SetFolder::open(folder);
     if (folder.isDirectory())
     {
         const auto levels = SetLevels::readFrom(folder);
         // One file a job, on all cores: decoding, not the disk, is what takes the time.
         std::vector<std::function<void()>> jobs;
         for (int sound = 0; sound < allSoundCount; ++sound)
-            jobs.emplace_back([&sounds, &folder, &levels, sound]
-                              { sounds[size_t(sound)] = loadSetSound(folder, levels, sound); });
+            jobs.emplace_back([&sounds, &folder, &held, &levels, sound]
+                              { sounds[size_t(sound)] = loadSetSound(folder, held, levels, sound); });
         // A file whose loading throws (a length claimed past any memory) plays as if it were missing.
         runOnAllCores(jobs, [&folder](size_t sound, const std::string& what) {
             const auto file = folder.getChildFile(setSoundFileName(int(sound)));
@@ -178,6 +182,7 @@ std::shared_ptr<const SampleLibrary> loadSampleLibrary(const juce::File& folder)
     for (int key = firstReleaseKey; key < firstReleaseKey + releaseKeyCount; ++key)
         library->releaseSamples[size_t(key)] = sounds[size_t(releaseSound(key))];
     library->sampleFolder = folder;
+    library->heldFolder = std::move(held);
     return library;
 }
 

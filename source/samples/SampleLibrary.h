@@ -2,6 +2,7 @@
 
 #include "samples/KeyMapLayout.h"
 #include "samples/KeySlot.h"
+#include "samples/SetFolder.h"
 
 #include <juce_core/juce_core.h>
 
@@ -24,6 +25,10 @@ struct SampleLibrary
     // set has none for.
     std::array<std::shared_ptr<SampleBuffer>, 128> releaseSamples;
     juce::File sampleFolder;
+    // The folder held open while the library lives (see SetFolder): its streamed sounds are read
+    // from it, and an installer leaves it in place until no library holds it. Empty when the
+    // folder could not be held (it does not exist, or is being removed).
+    std::shared_ptr<const SetFolder> heldFolder;
 };
 
 // The sounds of a set, numbered in one order: both layers of each root from the lowest root up
@@ -66,7 +71,9 @@ juce::String setSoundFileName(int sound);
 // each missing or unusable one replaced by its synthetic stand-in, on its own; in a set of more,
 // a root's missing layer plays its nearest layers, and a root with none plays the two stand-ins.
 // Sounds listed in the folder's levels.txt are read as stored and, when long, only in part: the
-// rest streams while they play. Runs wherever files may be read, never on the audio thread.
-std::shared_ptr<const SampleLibrary> loadSampleLibrary(const juce::File& folder);
+// rest streams while they play, from `held` (the folder opened, see SetFolder; opened here when
+// not given). Runs wherever files may be read, never on the audio thread.
+std::shared_ptr<const SampleLibrary> loadSampleLibrary(const juce::File& folder,
+                                                       std::shared_ptr<const SetFolder> held = {});
 
 } // namespace tesk

@@ -2,10 +2,14 @@
 
 #include "samples/AudioChunksOnly.h"
 #include "samples/PlainWav.h"
+#include "samples/ReadableFrames.h"
+#include "samples/SetFolder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include <fcntl.h>
 
 namespace tesk
 {
@@ -61,8 +65,8 @@ std::shared_ptr<SampleBuffer> loadWavSample(juce::AudioFormatManager& formats, c
         return {};
 
     // A header with no channels or implausibly many (JUCE's reader crashes on tens of thousands),
-    // or a rate the engine cannot play back at, is damaged.
-    if (reader->numChannels == 0 || reader->numChannels > mostChannels
+    // frames JUCE's reader cannot copy, or a rate the engine cannot play back at, is damaged.
+    if (reader->numChannels == 0 || reader->numChannels > mostChannels || !hasReadableFrames(*reader)
         || !(std::isfinite(reader->sampleRate) && reader->sampleRate > 0.0))
         return {};
 
@@ -88,15 +92,25 @@ std::shared_ptr<SampleBuffer> loadWavSample(juce::AudioFormatManager& formats, c
 }
 
 std::shared_ptr<SampleBuffer> loadLeveledSample(const juce::File& file, int rootNote, float level,
-                                                int32_t holdAtMost)
+                                                int32_t holdAtMost, const std::shared_ptr<const SetFolder>& folder)
 {
     constexpr int bytesPerValue = 2;
     const auto layout = inspectPlainWav(file);
     if (!layout.isPlain)
         return {};
 
+    // The held frames and the stamp a stream checks come from one opened file: through the set's
+    // folder when there is one, so that the file is the one a stream opens later.
+    const auto name = file.getFileName().toStdString();
+    FileStamp stamp;
+    const int fd = folder != nullptr ? folder->openFile(name, stamp)
+                                     : ::open(file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    if (folder == nullptr)
+        stamp = SetFolder::stampOfOpen(fd);
     juce::WavAudioFormat wav;
-    const std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(new juce::FileInputStream(file), true));
+    const std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(new DescriptorInputStream(fd), true));
     if (reader == nullptr || reader->bitsPerSample != 16 || reader->usesFloatingPointData ||
         reader->numChannels == 0 || reader->numChannels > mostChannels ||
         !(std::isfinite(reader->sampleRate) && reader->sampleRate > 0.0))
@@ -121,9 +135,8 @@ std::shared_ptr<SampleBuffer> loadLeveledSample(const juce::File& file, int root
         buffer->right[size_t(i)] = toStoredSample(channels[1][i] >> 16);
     }
     if (held < frames)
-        buffer->stream = std::make_shared<const StreamedFile>(StreamedFile{
-            file.getFullPathName().toStdString(), file.getSize(), file.getLastModificationTime().toMilliseconds(),
-            int32_t(frames)});
+        buffer->stream = std::make_shared<const StreamedFile>(
+            StreamedFile{folder, name, file.getFullPathName().toStdString(), stamp, int32_t(frames)});
     return buffer;
 }
 

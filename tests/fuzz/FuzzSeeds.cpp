@@ -1,5 +1,6 @@
 // Writes the seed corpora for the fuzz targets: real saved states, small WAV files of every layout
-// the reader meets, and byte strings that decode to ordinary playing. Usage: tesk-fuzz-seeds <folder>
+// the reader meets, byte strings that decode to ordinary playing, and streamed notes whose files
+// change while they play. Usage: tesk-fuzz-seeds <folder>
 
 #include "core/TeskPianoProcessor.h"
 #include "support/ScratchDataFolders.h"
@@ -169,6 +170,69 @@ void writeProcessSeeds(const juce::File& folder)
     for (const auto& seed : seeds)
         writeSeed(folder, "play-" + juce::String(index++), seed.data(), seed.size());
 }
+// The streamed voice's target (fuzz_stream.cpp): a mode byte (bit 0: real time; then what the files
+// hold: as written, raw bytes, a tone), the render's length, the files' contents, then events of a
+// block (two bytes) and a kind: a key with its velocity, or a change to a file with an offset and
+// bytes of its own.
+void writeStreamSeeds(const juce::File& folder)
+{
+    const auto twoBytes = [](std::vector<uint8_t>& to, int value)
+    {
+        to.push_back(uint8_t(value >> 8));
+        to.push_back(uint8_t(value & 0xff));
+    };
+    // A kind byte meaning a change of this kind to this layer's file.
+    const auto changeKind = [](int change, int layer)
+    {
+        for (int kind = 0; kind < 256; kind += 3)
+            if ((kind / 3) % 5 == change && (kind / 16) % 2 == layer)
+                return uint8_t(kind);
+        return uint8_t(0);
+    };
+    const char* const changes[]{"cut-short", "extended", "rewritten", "replaced", "removed"};
+    // In 4-byte steps, inside the part read after the change; a replacement keeps offset % 64 bytes
+    // of the old header.
+    const int offsets[]{60000, 0, 59000, 11, 0};
+    const int sizes[]{0, 1000, 2000, 5000, 0};
+    for (int content = 0; content < 3; ++content)
+        for (const bool realTime : {false, true})
+            for (int change = 0; change < 5; ++change)
+            {
+                if (content > 0 && change % 2 == 1)
+                    continue;
+                std::vector<uint8_t> seed{uint8_t((realTime ? 1 : 0) | content << 1)};
+                twoBytes(seed, 250 - 64); // 250 blocks of 64 samples
+                for (int layer = 0; layer < 2; ++layer)
+                {
+                    if (content == 1)
+                    {
+                        twoBytes(seed, 64);
+                        for (int i = 0; i < 64; ++i)
+                            seed.push_back(uint8_t(i * 37 + layer));
+                    }
+                    else if (content == 2)
+                    {
+                        twoBytes(seed, 220 * (layer + 1));
+                        twoBytes(seed, 12000);
+                    }
+                }
+                // Middle C, then the change while it plays (the frames past the first ring's worth,
+                // 1.2 s in, are read only later).
+                twoBytes(seed, 2);
+                seed.insert(seed.end(), {2, 110});
+                twoBytes(seed, 30);
+                seed.push_back(changeKind(change, change % 2));
+                twoBytes(seed, offsets[change]);
+                seed.push_back(0);
+                twoBytes(seed, sizes[change]);
+                for (int i = 0; i < sizes[change]; ++i)
+                    seed.push_back(uint8_t(0x40 + (i % 7)));
+                writeSeed(folder,
+                          juce::String("play-") + changes[change] + (realTime ? "-real-time" : "-offline") + "-content-"
+                              + juce::String(content),
+                          seed.data(), seed.size());
+            }
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -188,6 +252,7 @@ int main(int argc, char** argv)
     writeCompressedSeeds(root.getChildFile("wav"));
     writeProcessSeeds(root.getChildFile("process"));
     writeRecordingSeeds(root.getChildFile("convert"));
+    writeStreamSeeds(root.getChildFile("stream"));
     scratch.deleteRecursively();
     return 0;
 }

@@ -38,7 +38,7 @@ float fakeReleasePeak(int key)
 }
 
 void writeFakeRecordings(const juce::File& folder, const std::vector<int>& layers,
-                         const juce::String& pedalExtension)
+                         const juce::String& pedalExtension, double decayScale)
 {
     juce::OggVorbisAudioFormat ogg;
     for (int index = 0; index < sampledRootCount; ++index)
@@ -46,7 +46,7 @@ void writeFakeRecordings(const juce::File& folder, const std::vector<int>& layer
         {
             // Louder layers ring longer and start a little later, as a harder strike does.
             // Eight decays long: 69 dB down at the end, so no note is cut short.
-            const double decay = 0.01 + 0.002 * layer;
+            const double decay = (0.01 + 0.002 * layer) * decayScale;
             convert::writeAudioFile(
                 ogg, convert::noteRecording(folder, sampledRoot(index), layer),
                 makeStruckTone(0.05 + 8.0 * decay, 0.002 * layer, fakeLayerPeak(layer), decay), 48000.0, 16);

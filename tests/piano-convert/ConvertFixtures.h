@@ -28,9 +28,10 @@ constexpr float fakePedalOffset = 0.05f;
 // Writes a folder laid out like the unpacked recordings, all made of struck tones: the 30 roots in
 // each of `layers` as Ogg Vorbis, the 88 key-release noises rel1 … rel88 (Ogg Vorbis), and the
 // pedal noises as 44.1 kHz WAV files named `pedalExtension` (".wav", or ".mp3" for a stand-in of
-// the MP3 files that only a WAV reader reads).
+// the MP3 files that only a WAV reader reads). `decayScale` stretches the notes: 1 makes every
+// note shorter than the instrument holds in memory, 5 or more long enough to stream.
 void writeFakeRecordings(const juce::File& folder, const std::vector<int>& layers,
-                         const juce::String& pedalExtension = ".wav");
+                         const juce::String& pedalExtension = ".wav", double decayScale = 1.0);
 
 // Fake recordings in a temporary folder of their own, in three velocity layers.
 struct FakeRecordings

@@ -131,7 +131,7 @@ TEST_F(KeyMapWithFiles, EachMissingOrUnusableFileIsReplacedOnItsOwn)
     EXPECT_EQ(library->pedalUpSample->rootNote, 60);
 }
 
-TEST_F(KeyMapWithFiles, LoadingAgainChangesNothing)
+TEST_F(KeyMapWithFiles, APrepareKeepsTheSoundsUntilTheFilesChangeAndThenTakesTheNewOnes)
 {
     tesk::PianoEngine engine{ locations };
     engine.prepare(48000.0);
@@ -140,22 +140,28 @@ TEST_F(KeyMapWithFiles, LoadingAgainChangesNothing)
     const auto pedalDownBefore = engine.pedalDownSample;
     const auto folderBefore = engine.sampleFolder;
 
-    // Files that would change the map if they were read now.
-    writeShortWav(samples.getChildFile("note_060_v2.wav"), 300);
-    writeShortWav(samples.getChildFile("hammer_2.wav"), 12);
-    writeShortWav(samples.getChildFile("pedal_down.wav"), 30);
-    engine.loadSamples();
+    // Nothing changed: the very same sounds.
     engine.prepare(44100.0);
-
     for (size_t key = 0; key < keysBefore.size(); ++key)
     {
-        EXPECT_EQ(engine.keySlots[key].rootNote, keysBefore[key].rootNote);
         EXPECT_EQ(engine.keySlots[key].softLayer(), keysBefore[key].softLayer());
         EXPECT_EQ(engine.keySlots[key].hardLayer(), keysBefore[key].hardLayer());
     }
     EXPECT_EQ(engine.hammerSamples, hammersBefore);
     EXPECT_EQ(engine.pedalDownSample, pedalDownBefore);
+
+    // Files changed since: the engine plays what it has until it is prepared again, then the new set.
+    writeShortWav(samples.getChildFile("note_060_v1.wav"), 300);
+    writeShortWav(samples.getChildFile("hammer_2.wav"), 12);
+    writeShortWav(samples.getChildFile("pedal_down.wav"), 30);
+    EXPECT_EQ(engine.keySlots[60].softLayer(), keysBefore[60].softLayer());
+    engine.prepare(44100.0);
+    EXPECT_EQ(engine.keySlots[60].softLayer()->numSamples, 300);
+    EXPECT_EQ(engine.hammerSamples[1]->numSamples, 12);
+    EXPECT_EQ(engine.pedalDownSample->numSamples, 30);
     EXPECT_EQ(engine.sampleFolder, folderBefore);
+    // The sounds held before are untouched.
+    EXPECT_EQ(keysBefore[60].softLayer()->numSamples, 160);
 }
 
 } // namespace

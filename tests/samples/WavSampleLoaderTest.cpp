@@ -254,4 +254,19 @@ TEST_F(LoaderTest, NonNumbersImpossibleChannelCountsAndUnplayableRatesMakeAFileU
         EXPECT_EQ(load(name), nullptr) << name;
 }
 
+// JUCE's readers copy whole frames through a 5760-byte buffer: an AIFF header claiming frames of
+// 5764 bytes (two channels of 23056 bits) would make the read loop forever. Such a file is damaged,
+// under its own extension or named like the set's WAV files.
+TEST_F(LoaderTest, FramesTooLargeForTheReaderMakeAFileUnusableAtOnce)
+{
+    // The fuzz target's regression seed (tests/fuzz/seeds/wav).
+    const auto seed = juce::File(TESK_TEST_FIXTURES).getParentDirectory().getParentDirectory().getChildFile(
+        "fuzz/seeds/wav/aiff-frames-of-5764-bytes");
+    ASSERT_TRUE(seed.existsAsFile()) << seed.getFullPathName();
+    ASSERT_TRUE(seed.copyFileTo(folder / "huge-frames.aiff"));
+    ASSERT_TRUE(seed.copyFileTo(folder / "huge-frames.wav"));
+    EXPECT_EQ(load("huge-frames.aiff"), nullptr);
+    EXPECT_EQ(load("huge-frames.wav"), nullptr);
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "ConversionError.h"
 
+#include "samples/ReadableFrames.h"
+
 #include <cmath>
 
 namespace tesk::convert
@@ -111,13 +113,21 @@ Recording decodeRecording(juce::AudioFormatManager& formats, std::unique_ptr<juc
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(std::move(stream)));
     if (reader == nullptr)
         fail(name, "not a recording any reader here can decode (damaged, or an unknown format)");
-    if (reader->numChannels < 1 || reader->numChannels > mostChannels ||
+    if (reader->numChannels < 1 || reader->numChannels > mostChannels || !hasReadableFrames(*reader) ||
         !(reader->sampleRate >= lowestRate && reader->sampleRate <= highestRate))
-        fail(name, "damaged header (an implausible channel count or sample rate)");
+        fail(name, "damaged header (an implausible channel count, sample size or sample rate)");
     if (reader->lengthInSamples < shortestRecording ||
         double(reader->lengthInSamples) > longestRecordingSeconds * reader->sampleRate ||
         (bytes > 0 && double(reader->lengthInSamples) > mostFramesPerByte * double(bytes)))
         fail(name, "implausible length of " + juce::String(reader->lengthInSamples) + " frames");
+
+    // An uncompressed file holds every frame it promises. An AIFF header promising frames its file
+    // has no room for (its audio chunk short or missing) is damaged: JUCE's reader would make up
+    // the rest as silence, seconds of it to decode and resample from a few kilobytes.
+    const auto bytesPerFrame = juce::int64(reader->numChannels) * reader->bitsPerSample / 8;
+    if (reader->getFormatName() == juce::AiffAudioFormat().getFormatName() && bytes > 0 &&
+        reader->lengthInSamples * bytesPerFrame > bytes)
+        fail(name, "truncated: the file holds less audio than its header states");
 
     const int frames = int(reader->lengthInSamples);
     juce::AudioBuffer<float> decoded(2, frames);
