@@ -81,6 +81,11 @@ TEST(SoundConversion, BrokenOrLyingRecordingsAreRefusedWithTheReason)
          SoundKind::noise, "implausible length"},
         {"an hour", patchedAiff({{"COMM", 10, 172800000, 4}, {"SSND", 4, 0x7ffffff0, 4}}), SoundKind::noise,
          "implausible length"},
+        // Frames of 5764 bytes: JUCE's reader would loop forever (its copy buffer holds 5760).
+        {"a sample size of 23056 bits", patchedAiff({{"COMM", 14, 23056, 2}}), SoundKind::noise, "sample size"},
+        // Few enough frames per byte to pass as compressed, but an AIFF file holds them all.
+        {"100000 frames in 58 KB of AIFF", patchedAiff({{"COMM", 10, 100000, 4}, {"SSND", 4, 0x7ffffff0, 4}}),
+         SoundKind::noise, "truncated"},
         {"a note cut off while it sounds", fileBytes(wav, test::makeStruckTone(0.3, 0.0, 0.5f, 1.0), 48000.0),
          SoundKind::note, "still sounding"},
     };

@@ -153,6 +153,37 @@ kill_at swap user_folder 2
 kill_at swapped old_set 2
 kill_at convert user_folder 16
 
+# An instance started between the two renames of the swap finds no Samples folder and creates an
+# empty one: the new set replaces it (rename(2) replaces an empty folder) instead of landing inside it.
+echo "== an instance creates an empty Samples folder in the middle of the swap"
+make_old_set
+TESK_PIANO_TEST_STOP_AT=swap TESK_PIANO_TEST_STOP_FIFO="$work/stop" \
+    setsid "$repo/scripts/get-piano.sh" --into "$target" --layers 2 >/dev/null 2>&1 &
+swapping=$!
+stopped_group=$swapping
+reached=""
+until read -r -t 1 part <&8; do
+    reached+="$part"
+    part=""
+    kill -0 "$swapping" 2>/dev/null || break
+done
+reached+="$part"
+check "the run reached the swap" test "$reached" = swap
+check "the old set is out of the way" test ! -e "$target"
+# The run writes the word before it stops itself: it is let go on only once it has stopped.
+for _ in $(seq 100); do
+    [ "$(ps -o stat= -p "$swapping" 2>/dev/null | cut -c1)" = T ] && break
+    sleep 0.05
+done
+mkdir "$target"
+kill -CONT -- "-$swapping" 2>/dev/null || true
+wait "$swapping" 2>/dev/null
+check "the run then finished" test "$?" = 0
+stopped_group=""
+check "the new set is in place, not inside the empty folder" is_whole_set 2
+check "nothing was nested" test ! -e "$target/Samples"
+check "no scratch folder left" no_scratch_left
+
 # With flock, and with the lock folder that stands in for it where there is none.
 running_install_is_left_alone() { # how the lock is taken: flock or folder
     local how="$1"
