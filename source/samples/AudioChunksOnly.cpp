@@ -119,6 +119,17 @@ juce::MemoryBlock keepFormatAndAudio(const juce::MemoryBlock& file, const Layout
 }
 } // namespace
 
+AudioChunksOnly screenAudioChunks(const juce::MemoryBlock& bytes)
+{
+    AudioChunksOnly result;
+    if (bytes.getSize() < headerBytes || bytes.getSize() > size_t(std::numeric_limits<int>::max()))
+        return result;
+    result.container = containerOf(static_cast<const char*>(bytes.getData()));
+    if (result.container != Container::other)
+        result.file = keepFormatAndAudio(bytes, result.container == Container::wav ? wavLayout : aiffLayout);
+    return result;
+}
+
 AudioChunksOnly readAudioChunksOnly(const juce::File& file)
 {
     AudioChunksOnly result;

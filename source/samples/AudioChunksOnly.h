@@ -30,4 +30,7 @@ struct AudioChunksOnly
 // buffer to hold is reported as a damaged container of its kind.
 AudioChunksOnly readAudioChunksOnly(const juce::File& file);
 
+// The same for a file already in memory (one too short for a container's header is "other").
+AudioChunksOnly screenAudioChunks(const juce::MemoryBlock& bytes);
+
 } // namespace tesk

@@ -76,11 +76,12 @@ TEST(SoundConversion, BrokenOrLyingRecordingsAreRefusedWithTheReason)
         {"a WAV file cut short", juce::MemoryBlock(wavBytes.getData(), wavBytes.getSize() / 2),
          SoundKind::noise, "truncated"},
         {"15106 channels", patchedAiff({{"COMM", 8, 15106, 2}}), SoundKind::noise, "channel count"},
-        // Within the longest recording's 300 s, but no file of 58 KB holds 3.5 minutes.
+        // Within the longest recording's 300 s, but no file of 58 KB holds 3.5 minutes: the reader
+        // sees only the audio present, short of what the header promises.
         {"ten million frames in 58 KB", patchedAiff({{"COMM", 10, 10000000, 4}, {"SSND", 4, 0x7ffffff0, 4}}),
-         SoundKind::noise, "implausible length"},
+         SoundKind::noise, "truncated"},
         {"an hour", patchedAiff({{"COMM", 10, 172800000, 4}, {"SSND", 4, 0x7ffffff0, 4}}), SoundKind::noise,
-         "implausible length"},
+         "truncated"},
         // Frames of 5764 bytes: JUCE's reader would loop forever (its copy buffer holds 5760).
         {"a sample size of 23056 bits", patchedAiff({{"COMM", 14, 23056, 2}}), SoundKind::noise, "sample size"},
         // Few enough frames per byte to pass as compressed, but an AIFF file holds them all.

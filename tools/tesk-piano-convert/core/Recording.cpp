@@ -2,6 +2,7 @@
 
 #include "ConversionError.h"
 
+#include "samples/AudioChunksOnly.h"
 #include "samples/ReadableFrames.h"
 
 #include <cmath>
@@ -110,6 +111,31 @@ Recording decodeRecording(juce::AudioFormatManager& formats, std::unique_ptr<juc
         fail(name, "truncated: the file holds less audio than its header states");
     const auto bytes = stream->getTotalLength();
 
+    // A WAV or AIFF file reaches its reader holding only its format and audio chunks, as in the
+    // instrument's own loader: JUCE's readers take the counts in metadata chunks on trust (an AIFF
+    // MARK chunk of 204 bytes claiming 61166 markers kept the reader busy for seconds).
+    juce::MemoryBlock whole;
+    {
+        juce::MemoryOutputStream copy(whole, false);
+        copy.writeFromInputStream(*stream, -1);
+    }
+    auto screened = screenAudioChunks(whole);
+    // The frames an AIFF file's COMM chunk promises (the screened file starts with it: FORM, its
+    // size, AIFF, COMM, its size, two bytes of channels, then the frame count).
+    juce::int64 promisedFrames = -1;
+    if (screened.container != AudioChunksOnly::Container::other)
+    {
+        if (screened.file.isEmpty())
+            fail(name, "not a recording any reader here can decode (damaged, or an unknown format)");
+        if (screened.container == AudioChunksOnly::Container::aiff && screened.file.getSize() >= 26)
+            promisedFrames = juce::int64(juce::ByteOrder::bigEndianInt(static_cast<const char*>(screened.file.getData()) + 22));
+        stream = std::make_unique<juce::MemoryInputStream>(std::move(screened.file));
+    }
+    else
+    {
+        stream = std::make_unique<juce::MemoryInputStream>(std::move(whole));
+    }
+
     std::unique_ptr<juce::AudioFormatReader> reader(formats.createReaderFor(std::move(stream)));
     if (reader == nullptr)
         fail(name, "not a recording any reader here can decode (damaged, or an unknown format)");
@@ -122,11 +148,9 @@ Recording decodeRecording(juce::AudioFormatManager& formats, std::unique_ptr<juc
         fail(name, "implausible length of " + juce::String(reader->lengthInSamples) + " frames");
 
     // An uncompressed file holds every frame it promises. An AIFF header promising frames its file
-    // has no room for (its audio chunk short or missing) is damaged: JUCE's reader would make up
-    // the rest as silence, seconds of it to decode and resample from a few kilobytes.
-    const auto bytesPerFrame = juce::int64(reader->numChannels) * reader->bitsPerSample / 8;
-    if (reader->getFormatName() == juce::AiffAudioFormat().getFormatName() && bytes > 0 &&
-        reader->lengthInSamples * bytesPerFrame > bytes)
+    // has no room for (its audio chunk short or missing) is damaged: read as it is, JUCE's reader
+    // would make up the rest as silence, seconds of it to decode and resample from a few kilobytes.
+    if (promisedFrames > reader->lengthInSamples)
         fail(name, "truncated: the file holds less audio than its header states");
 
     const int frames = int(reader->lengthInSamples);
