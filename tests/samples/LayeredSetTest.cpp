@@ -139,7 +139,9 @@ TEST(LayeredSet, LevelsLinesThatAreNotANameAndAPositiveNumberAreSkipped)
         const auto level = SetLevels::readFrom(folder.get()).levelOf("note_060_v1.wav");
         ASSERT_EQ(level.has_value(), c.read);
         if (c.read)
+        {
             EXPECT_EQ(*level, c.level);
+        }
     }
 }
 

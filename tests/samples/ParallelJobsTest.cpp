@@ -123,8 +123,8 @@ struct ScopedAddressSpaceLimit
 };
 
 // A WAV file of a quarter gigabyte (sparse: it takes no room on the disk) that the reader would
-// have to hold whole.
-void writeHugeWav(const juce::File& file)
+// have to hold whole. Unused where the test that needs it cannot run (under a sanitizer).
+[[maybe_unused]] void writeHugeWav(const juce::File& file)
 {
     constexpr juce::int64 size = juce::int64(1) << 28;
     juce::MemoryOutputStream header;
